@@ -1,0 +1,15 @@
+#pragma once
+// The backup program's start: loads the settings, then runs silently or shows
+// the start-up window.
+#include <QString>
+
+// The program's entry: loads the settings, then runs silently or shows the
+// start-up window.
+void Main();
+
+// Loads the settings into the program-wide values. When the settings file is
+// missing it logs, starts the settings program and ends the program.
+bool Initialise();
+
+// True when the runSilently setting asks for a run without windows.
+bool IsSilentSetting(const QString& value);
