@@ -10,12 +10,13 @@
 inline QDateTime BackupTestNow() { return QDateTime(QDate(2003, 4, 28), QTime(14, 5, 30)); }
 
 // Points the program-wide values at the test's program folder, forgets the
-// planner folder an earlier test found, and fixes the clock.
+// planner folder an earlier test found and the run errors, and fixes the clock.
 inline void UseProgramFolderOf(TestEnvironment& env) {
     IniFile = env.ini();
     PathListFile = env.path("MyPaths.txt");
     ExcludedPathListFile = env.path("ExcludedPaths.txt");
     PlandelDataPath.clear();
     CurrentDataFile.clear();
+    RunErrors = 0;
     env.setNow(BackupTestNow());
 }
