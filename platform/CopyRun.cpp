@@ -1,0 +1,341 @@
+#include "platform/CopyRun.h"
+
+#include "platform/AppendFile.h"
+#include "platform/ByteText.h"
+#include "platform/TrustedLinks.h"
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Cleared when the kernel lacks openat2 (or a test asks for the other way).
+bool resolveInOneCall = true;
+
+// Keeps the backup folder fd (the level relative of the backup folder, which
+// stands for the source folder "/" + relative) open to its owner while the run
+// copies into it, and notes it, with the source folder's bits as the run read
+// them, for finishFolders. A folder made now starts with the source folder's
+// bits, so a private folder is never open to others.
+void followSourceFolder(int fd, const QByteArray& relative, bool made, CopyRun& run) {
+    const auto source = run.sourceFolderBits.find(relative);
+    struct stat own {};
+    if (::fstat(fd, &own) != 0) return;
+    mode_t wanted = own.st_mode & 07777;
+    if (made && source != run.sourceFolderBits.end()) wanted = mode_t(source->second.mode);
+    wanted |= S_IRWXU;
+    // A folder that cannot be opened up shows it in the copies that fail.
+    if ((own.st_mode & 07777) != wanted) ::fchmod(fd, wanted);
+    if (source != run.sourceFolderBits.end()) run.pendingFolders.emplace(relative, source->second);
+}
+
+CopyOutcome refusedFolder(const QByteArray& path, const QString& reason) {
+    CopyOutcome out = CopyFailure(CopyResult::FolderRefused, EPERM);
+    out.description = "the backup folder " + TextFromBytes(path) + " is not used - " + reason;
+    return out;
+}
+
+// Opens (and makes where missing) each level of relative below the open
+// folder, never following a symbolic link. The open folder is replaced by the
+// last level. With mirrorRun, relative repeats a source folder's path and each
+// level follows the source folder it stands for (followSourceFolder); run as
+// root, a level that exists and was not entered by this run before must pass
+// foreignFolder. Without make, a missing level fails with ENOENT.
+}  // namespace
+
+CopyOutcome EnterFolders(Descriptor& folder, const QByteArray& relative, CopyRun* mirrorRun, bool make) {
+    QByteArray path;
+    for (const QByteArray& level : relative.split('/')) {
+        if (level.isEmpty() || level == ".") continue;
+        if (level == "..") return CopyFailure(CopyResult::LeavesFolder, EXDEV);
+        path += (path.isEmpty() ? "" : "/") + level;
+        const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        int next = ::openat(folder.fd, level.constData(), flags);
+        bool made = false;
+        if (next < 0 && errno == ENOENT && make) {
+            made = true;
+            if (::mkdirat(folder.fd, level.constData(), mirrorRun ? 0700 : NewFolderMode()) != 0) {
+                if (errno != EEXIST) return CopyFailure(CopyResult::FolderFailed, errno);
+                made = false;
+            }
+            next = ::openat(folder.fd, level.constData(), flags);
+        }
+        if (next < 0) {
+            const int error = errno;
+            struct stat st {};
+            if (::fstatat(folder.fd, level.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+                return CopyFailure(CopyResult::LeavesFolder, error);
+            return CopyFailure(CopyResult::FolderFailed, error);
+        }
+        folder.reset(next);
+        if (mirrorRun) {
+            if (!made && !mirrorRun->pendingFolders.count(path)) {
+                struct stat st {};
+                if (::fstat(folder.fd, &st) != 0) return CopyFailure(CopyResult::FolderFailed, errno);
+                const auto source = mirrorRun->sourceFolderBits.find(path);
+                const QString why =
+                    ForeignFolderReason(st, source == mirrorRun->sourceFolderBits.end() ? nullptr : &source->second);
+                if (!why.isEmpty()) return refusedFolder(path, why);
+            }
+            followSourceFolder(folder.fd, path, made, *mirrorRun);
+        }
+    }
+    return {};
+}
+
+namespace {
+
+// The levels of relative, joined by "/" without "." levels, empty ones and
+// "/" at either end.
+QByteArray levelsOf(const QString& relative) {
+    QByteArray levels;
+    for (const QByteArray& level : BytesFromText(relative).split('/')) {
+        if (level.isEmpty() || level == ".") continue;
+        if (!levels.isEmpty()) levels += '/';
+        levels += level;
+    }
+    return levels;
+}
+
+// Replaces folder (the open folder root) by the folder below it, without
+// following a link on the way; a level that is a link fails with
+// SourceLeavesFolder and names it. With bits, each level is opened in turn
+// and its owner and bits are noted there (by path without the leading "/"),
+// the first time only.
+bool enterSourceLevels(Descriptor& folder, const QByteArray& root, const QByteArray& below, CopyOutcome& failed,
+                       std::map<QByteArray, FolderBits>* bits = nullptr) {
+    if (resolveInOneCall && !bits) {
+        struct open_how how {};
+        how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+        const long fd = ::syscall(SYS_openat2, folder.fd, below.constData(), &how, sizeof how);
+        if (fd >= 0) {
+            folder.reset(int(fd));
+            return true;
+        }
+        if (errno == ENOSYS) resolveInOneCall = false;
+        // Any other failure is told apart level by level below.
+    }
+    QByteArray path = root;
+    for (const QByteArray& level : below.split('/')) {
+        if (level.isEmpty() || level == ".") continue;
+        path += level;
+        if (level == "..") {
+            failed = CopyFailure(CopyResult::SourceLeavesFolder, EXDEV);
+            failed.description = TextFromBytes(path) + " leads out of its listed folder";
+            return false;
+        }
+        const int next = ::openat(folder.fd, level.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            const int error = errno;
+            struct stat st {};
+            if (::fstatat(folder.fd, level.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+                failed = CopyFailure(CopyResult::SourceLeavesFolder, ELOOP);
+                failed.description = TextFromBytes(path) + " is a link now";
+            } else {
+                failed = CopyFailure(CopyResult::SourceFailed, error);
+            }
+            return false;
+        }
+        folder.reset(next);
+        struct stat st {};
+        if (bits && !bits->count(path.mid(1)) && ::fstat(folder.fd, &st) == 0)
+            bits->emplace(path.mid(1), FolderBitsOf(st));
+        path += '/';
+    }
+    return true;
+}
+
+// Notes the owner and bits of root (open as fd, a listed folder) and of every
+// folder above it, each the first time only. The folders above a listed
+// folder are reached under the same link rule as the listed folder.
+void noteListedFolderBits(const QByteArray& root, int fd, CopyRun& run) {
+    struct stat st {};
+    const QByteArray key = root.mid(1).chopped(root.size() > 1 ? 1 : 0);
+    if (!run.sourceFolderBits.count(key) && ::fstat(fd, &st) == 0) run.sourceFolderBits.emplace(key, FolderBitsOf(st));
+    for (qsizetype slash = root.indexOf('/', 1); slash >= 0 && slash < root.size() - 1;
+         slash = root.indexOf('/', slash + 1)) {
+        const QByteArray above = root.left(slash);
+        if (run.sourceFolderBits.count(above.mid(1))) continue;
+        const int level = OpenTrustedPath(TextFromBytes(above), O_PATH | O_DIRECTORY, nullptr);
+        if (level < 0) continue;
+        if (::fstat(level, &st) == 0) run.sourceFolderBits.emplace(above.mid(1), FolderBitsOf(st));
+        ::close(level);
+    }
+}
+
+}  // namespace
+
+int RunSourceFolder(const QByteArray& source, const QByteArray& listedFolder, CopyRun& run, QByteArray& name,
+                    CopyOutcome& failed) {
+    const qsizetype slash = source.lastIndexOf('/');
+    name = source.mid(slash + 1);
+    const QByteArray own = source.left(slash + 1);
+    const QByteArray root = !listedFolder.isEmpty() && own.startsWith(listedFolder) ? listedFolder : QByteArray("/");
+    if (run.sourceFolder >= 0 && run.sourcePath == own && run.listedPath == root) return run.sourceFolder;
+    if (run.sourceFolder >= 0) ::close(run.sourceFolder);
+    run.sourceFolder = -1;
+    if (run.listedFolder < 0 || run.listedPath != root) {
+        if (run.listedFolder >= 0) ::close(run.listedFolder);
+        QString why;
+        run.listedFolder = root == "/" ? ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                       : OpenTrustedPath(TextFromBytes(root), O_RDONLY | O_DIRECTORY, &why);
+        if (run.listedFolder < 0) {
+            failed = CopyFailure(CopyResult::SourceFailed, errno);
+            if (!why.isEmpty()) failed.description = why;
+            run.listedPath.clear();
+            return -1;
+        }
+        run.listedPath = root;
+        if (run.mirrorSourceFolders) noteListedFolderBits(root, run.listedFolder, run);
+    }
+    Descriptor folder(::fcntl(run.listedFolder, F_DUPFD_CLOEXEC, 0));
+    if (folder.fd < 0) {
+        failed = CopyFailure(CopyResult::SourceFailed, errno);
+        return -1;
+    }
+    const QByteArray below = own.mid(root.size());
+    if (!below.isEmpty() &&
+        !enterSourceLevels(folder, root, below, failed, run.mirrorSourceFolders ? &run.sourceFolderBits : nullptr))
+        return -1;
+    run.sourceFolder = folder.release();
+    run.sourcePath = own;
+    return run.sourceFolder;
+}
+
+int RunTargetFolder(CopyRun& run, const QString& root, const QString& relativeFolder, bool& entered,
+                    CopyOutcome& failed) {
+    entered = false;
+    if (!run.backupFolderTried) run.openBackupFolder(root, QString(), run.backupFolderError);
+    if (run.backupFolder < 0) {
+        failed = CopyFailure(CopyResult::TargetFailed, run.backupFolderError);
+        if (!run.backupFolderReason.isEmpty()) failed.description = run.backupFolderReason;
+        return -1;
+    }
+    const QByteArray levels = levelsOf(relativeFolder);
+    if (levels.isEmpty()) {
+        struct stat made {};
+        if (!run.backupFolderCleared && ::fstat(run.backupFolder, &made) == 0) {
+            ClearLeftoverCopies(run.backupFolder, made, run.clearedFolders);
+            run.backupFolderCleared = true;
+        }
+        return run.backupFolder;
+    }
+    if (run.heldFolder >= 0 && run.heldRelative == relativeFolder) return run.heldFolder;
+    run.release();
+    Descriptor folder(::fcntl(run.backupFolder, F_DUPFD_CLOEXEC, 0));
+    if (folder.fd < 0) {
+        failed = CopyFailure(CopyResult::TargetFailed, errno);
+        return -1;
+    }
+    failed = EnterFolders(folder, levels, run.mirrorSourceFolders ? &run : nullptr);
+    if (!failed.ok()) return -1;
+    struct stat made {};
+    if (::fstat(folder.fd, &made) == 0) ClearLeftoverCopies(folder.fd, made, run.clearedFolders);
+    entered = true;
+    run.heldFolder = folder.release();
+    run.heldRelative = relativeFolder;
+    return run.heldFolder;
+}
+
+CopyRun::~CopyRun() {
+    finishFolders();
+    release();
+    if (backupFolder >= 0) ::close(backupFolder);
+    if (listedFolder >= 0) ::close(listedFolder);
+    if (sourceFolder >= 0) ::close(sourceFolder);
+}
+
+void CopyRun::release() {
+    if (heldFolder >= 0) ::close(heldFolder);
+    heldFolder = -1;
+}
+
+bool CopyRun::openBackupFolder(const QString& destination, const QString& level, int& error) {
+    backupFolderTried = true;
+    backupFolderCleared = false;
+    backupFolderReason.clear();
+    release();
+    if (backupFolder >= 0) ::close(backupFolder);
+    backupFolder = -1;
+    const auto fail = [&](int errorNumber, const QString& reason) {
+        error = errorNumber;
+        backupFolderError = errorNumber;
+        backupFolderReason = reason.isEmpty() ? QString::fromLocal8Bit(std::strerror(errorNumber)) : reason;
+        return false;
+    };
+    // The destination is the user's choice and may be a link (run as root,
+    // one root owns); the level made in it is the run's own and is never
+    // reached through one.
+    QString why;
+    Descriptor base(OpenTrustedPath(destination, O_RDONLY | O_DIRECTORY, &why));
+    if (base.fd < 0) return fail(errno, why);
+    if (level.isEmpty()) {
+        backupFolder = base.release();
+        error = 0;
+        return true;
+    }
+    const QByteArray name = BytesFromText(level);
+    if (name.contains('/') || name == "." || name == "..") return fail(EINVAL, {});
+    const bool made = ::mkdirat(base.fd, name.constData(), NewFolderMode()) == 0;
+    if (!made && errno != EEXIST) return fail(errno, {});
+    Descriptor folder(::openat(base.fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.fd < 0) {
+        const int openError = errno;
+        // The kernel says "Not a directory" of a link too: the log names it.
+        struct stat st {};
+        const bool isLink = ::fstatat(base.fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+        const QString path = (destination.endsWith('/') ? destination : destination + '/') + level;
+        return fail(openError, isLink ? path + " is a link, which the run does not follow" : QString());
+    }
+    // A folder somebody else made, or may write in, before the run would
+    // hand them root's copies of every user's files.
+    struct stat st {};
+    if (!made && ::fstat(folder.fd, &st) != 0) return fail(errno, {});
+    if (const QString foreign = made ? QString() : ForeignFolderReason(st, nullptr); !foreign.isEmpty())
+        return fail(EPERM, TextFromBytes(BytesFromText(destination)) + '/' + level + " is not used - " + foreign);
+    backupFolder = folder.release();
+    error = 0;
+    return true;
+}
+
+QStringList CopyRun::finishFolders() {
+    QStringList failures;
+    if (pendingFolders.empty()) return failures;
+    std::vector<std::pair<QByteArray, FolderBits>> folders(pendingFolders.begin(), pendingFolders.end());
+    pendingFolders.clear();
+    // The deepest first: a folder that loses its owner's search bit must not
+    // lock out the folders below it.
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const auto& a, const auto& b) { return a.first.count('/') > b.first.count('/'); });
+    release();
+    for (const auto& [relative, bits] : folders) {
+        Descriptor folder(backupFolder >= 0 ? ::fcntl(backupFolder, F_DUPFD_CLOEXEC, 0) : -1);
+        const CopyOutcome entered = folder.fd < 0 ? CopyFailure(CopyResult::FolderFailed, errno)
+                                                  : EnterFolders(folder, relative, nullptr, false);
+        // A backup folder removed since has nothing left to protect.
+        if (entered.error == ENOENT) continue;
+        int error = entered.ok() ? 0 : entered.error;
+        // As a copy: the source folder's owner and group where they may be
+        // given, as the run read them from the source folder it held.
+        struct stat original {};
+        original.st_uid = uid_t(bits.uid);
+        original.st_gid = gid_t(bits.gid);
+        original.st_mode = mode_t(bits.mode);
+        if (error == 0 && ::fchmod(folder.fd, TakeSourceOwner(folder.fd, original)) != 0) error = errno;
+        if (error != 0) failures << TextFromBytes(relative) + " - " + QString::fromLocal8Bit(std::strerror(error));
+    }
+    return failures;
+}
+
+void SetSourceOpenedLevelByLevel(bool levelByLevel) { resolveInOneCall = !levelByLevel; }
+
+}  // namespace platform
