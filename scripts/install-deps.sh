@@ -3,7 +3,9 @@
 # that are missing. Runs apt-get as root, or through sudo.
 set -euo pipefail
 
-packages=(g++ make cmake pkg-config qt6-base-dev libgtest-dev libgl-dev)
+# exfatprogs and exfat-fuse give the tests a real exFAT disk (names that
+# differ only in case, no links, no set-ID bits); acl gives them setfacl.
+packages=(g++ make cmake pkg-config qt6-base-dev libgtest-dev libgl-dev exfatprogs exfat-fuse acl)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
