@@ -16,6 +16,7 @@
 #include "platform/AppendFile.h"
 #include "platform/ByteText.h"
 #include "platform/Clock.h"
+#include "platform/DestinationLimits.h"
 #include "platform/Dialogs.h"
 #include "platform/EventLoop.h"
 #include "platform/FileCopy.h"
@@ -265,6 +266,11 @@ BackupOutcome BackupList(const FileListModel* rows, QString& destination, const 
                          QStringLiteral("Cant write to the Destination folder"));
         return {false, earlierErrors + 1};
     }
+    // On a destination that does not tell upper and lower case apart, no
+    // copy of another spelling of these names takes the lists' place.
+    if (!testMode)
+        for (const QString& list : {QStringLiteral("_files.txt"), QStringLiteral("_fileDetails.txt")})
+            copyRun.noteOwnFile(list, destination + list);
     WriteLog("STARTING BACKUP to " + destination, 0);
     // failed.txt stays as it is until the end of the run, which replaces it
     // whole: a run killed on the way loses none of the files waiting for a retry.
@@ -393,6 +399,12 @@ BackupOutcome BackupList(const FileListModel* rows, QString& destination, const 
         WriteLog("Cant set the permissions of " + destination + failure, 0);
         ++errors;
     }
+    // What the disk cannot hold is no error: every byte and time is kept.
+    if (copyRun.lostOnDestination != 0)
+        WriteLog("The destination " + destination + " cannot keep " +
+                     platform::LostOnDestinationText(copyRun.lostOnDestination) +
+                     " - the copies were made without them",
+                 0);
     filesList.close();
     detailsList.close();
     copiedList.close();

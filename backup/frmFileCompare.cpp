@@ -16,6 +16,7 @@
 #include "platform/EventLoop.h"
 #include "platform/FileCopy.h"
 #include "platform/FileStatus.h"
+#include "platform/FoldedNames.h"
 #include "platform/Pointer.h"
 
 #include <QCheckBox>
@@ -256,8 +257,11 @@ void frmFileCompare::AddBackupFileToList(QTreeWidget* list, QString folder, QStr
     if (fileName.isEmpty()) return;
     if (fileName.startsWith('.') && !GetFileNameFromPath(txtOrigFile->text()).trimmed().startsWith('.')) return;
     // A copy of a link is a link, listed as itself even when its target is gone.
+    // Only an entry stored under this very name is its copy: a destination
+    // that does not tell upper and lower case apart reaches another file's
+    // copy by it too.
     const platform::FileStatus status = platform::GetEntryStatus(path);
-    if (!status.isFile && !status.isLink) return;
+    if ((!status.isFile && !status.isLink) || !platform::NamedAsStored(path)) return;
     auto* row = new QTreeWidgetItem(list);
     row->setText(0, folder);
     row->setText(1, GroupedNumber(status.size, true));

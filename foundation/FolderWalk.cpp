@@ -6,6 +6,7 @@
 #include "foundation/PathHelpers.h"
 #include "platform/Drives.h"
 #include "platform/EventLoop.h"
+#include "platform/FoldedNames.h"
 #include "platform/Pointer.h"
 
 #include <QDir>
@@ -158,8 +159,9 @@ void FindFoldersContainingFile(QWidget* listBox, const QString& rootFolder, cons
     RemoveListRowsWhere(listBox, [&](const QString& row) {
         if (!plainName) return true;
         QString folder = row;
-        const platform::FileStatus st = platform::GetEntryStatus(JoinPath(folder, name));
-        return !st.isFile && !st.isLink;
+        const QString path = JoinPath(folder, name);
+        const platform::FileStatus st = platform::GetEntryStatus(path);
+        return (!st.isFile && !st.isLink) || !platform::NamedAsStored(path);
     });
     platform::SetPointer(platform::Pointer::Default);
 }

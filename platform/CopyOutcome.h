@@ -14,6 +14,7 @@ enum class CopyResult {
     LeavesFolder,   // the target folder is reached through a symbolic link (or "..") below the root
     SourceLeavesFolder,  // a folder on the source's path below its listed folder is a symbolic link now
     FolderRefused,       // run as root, a target folder that exists belongs to another user or others may write in it
+    NameClash,           // the destination does not tell this name from another original's, whose copy stands there
 };
 
 struct CopyOutcome {

@@ -2,6 +2,7 @@
 
 #include "platform/AppendFile.h"
 #include "platform/ByteText.h"
+#include "platform/DestinationLimits.h"
 #include "platform/TrustedLinks.h"
 
 #include <fcntl.h>
@@ -24,17 +25,24 @@ bool resolveInOneCall = true;
 // stands for the source folder "/" + relative) open to its owner while the run
 // copies into it, and notes it, with the source folder's bits as the run read
 // them, for finishFolders. A folder made now starts with the source folder's
-// bits, so a private folder is never open to others.
-void followSourceFolder(int fd, const QByteArray& relative, bool made, CopyRun& run) {
+// bits, so a private folder is never open to others; run as root, it is
+// first judged as the disk reports it (MadeEntryReason). Empty, or why the
+// folder is not used.
+QString followSourceFolder(int fd, const QByteArray& relative, bool made, CopyRun& run) {
     const auto source = run.sourceFolderBits.find(relative);
     struct stat own {};
-    if (::fstat(fd, &own) != 0) return;
+    if (::fstat(fd, &own) != 0) return {};
+    if (made) {
+        if (const QString why = MadeEntryReason(own, true); !why.isEmpty()) return why;
+    }
     mode_t wanted = own.st_mode & 07777;
     if (made && source != run.sourceFolderBits.end()) wanted = mode_t(source->second.mode);
     wanted |= S_IRWXU;
-    // A folder that cannot be opened up shows it in the copies that fail.
+    // A folder that cannot be opened up shows it in the copies that fail;
+    // bits the disk cannot hold are given once more at the end.
     if ((own.st_mode & 07777) != wanted) ::fchmod(fd, wanted);
     if (source != run.sourceFolderBits.end()) run.pendingFolders.emplace(relative, source->second);
+    return {};
 }
 
 CopyOutcome refusedFolder(const QByteArray& path, const QString& reason) {
@@ -43,12 +51,42 @@ CopyOutcome refusedFolder(const QByteArray& path, const QString& reason) {
     return out;
 }
 
-// Opens (and makes where missing) each level of relative below the open
-// folder, never following a symbolic link. The open folder is replaced by the
-// last level. With mirrorRun, relative repeats a source folder's path and each
-// level follows the source folder it stands for (followSourceFolder); run as
-// root, a level that exists and was not entered by this run before must pass
-// foreignFolder. Without make, a missing level fails with ENOENT.
+// The failure to make or enter the level name, in plain words where the
+// destination refused it.
+CopyOutcome folderFailure(int error, const QByteArray& name) {
+    CopyOutcome out = CopyFailure(CopyResult::FolderFailed, error);
+    if (const QString plain = DestinationRefusal(error, name); !plain.isEmpty()) out.description = plain;
+    return out;
+}
+
+// Where the destination does not tell upper and lower case apart, the
+// level name of the open folder parent (the backup folder's relative path
+// parentPath, which stands for the source folder "/" + parentPath) may be
+// stored under another spelling. It belongs to the source folder of that
+// spelling while that one is there (a failed copy naming both); else the
+// source folder was renamed, and the kept folder takes the new spelling.
+CopyOutcome foldedLevel(int parent, const QByteArray& parentPath, const QByteArray& name, CopyRun& run,
+                        bool& respelled) {
+    FoldedFolder& folding = run.foldedFolders[parentPath];
+    folding.learn(parent, name);
+    const QByteArray stored = folding.storedOtherwise(parent, name);
+    if (stored.isEmpty()) return {};
+    const QByteArray above = '/' + parentPath + (parentPath.isEmpty() ? "" : "/");
+    struct stat other {};
+    struct stat own {};
+    if (::lstat((above + stored).constData(), &other) == 0 && S_ISDIR(other.st_mode) &&
+        (::lstat((above + name).constData(), &own) != 0 || own.st_dev != other.st_dev || own.st_ino != other.st_ino)) {
+        CopyOutcome out = CopyFailure(CopyResult::NameClash, EEXIST);
+        out.description = "the destination does not tell the names of '" + TextFromBytes(above + stored) + "' and '" +
+                          TextFromBytes(above + name) + "' apart";
+        return out;
+    }
+    if (!Respell(parent, stored, name)) return folderFailure(errno, name);
+    folding.nowStoredAs(name);
+    respelled = true;
+    return {};
+}
+
 }  // namespace
 
 CopyOutcome EnterFolders(Descriptor& folder, const QByteArray& relative, CopyRun* mirrorRun, bool make) {
@@ -56,14 +94,15 @@ CopyOutcome EnterFolders(Descriptor& folder, const QByteArray& relative, CopyRun
     for (const QByteArray& level : relative.split('/')) {
         if (level.isEmpty() || level == ".") continue;
         if (level == "..") return CopyFailure(CopyResult::LeavesFolder, EXDEV);
+        const QByteArray parentPath = path;
         path += (path.isEmpty() ? "" : "/") + level;
         const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
         int next = ::openat(folder.fd, level.constData(), flags);
         bool made = false;
         if (next < 0 && errno == ENOENT && make) {
             made = true;
-            if (::mkdirat(folder.fd, level.constData(), mirrorRun ? 0700 : NewFolderMode()) != 0) {
-                if (errno != EEXIST) return CopyFailure(CopyResult::FolderFailed, errno);
+            if (MakeFolder(folder.fd, level.constData(), mirrorRun ? 0700 : NewFolderMode()) != 0) {
+                if (errno != EEXIST) return folderFailure(errno, level);
                 made = false;
             }
             next = ::openat(folder.fd, level.constData(), flags);
@@ -73,11 +112,24 @@ CopyOutcome EnterFolders(Descriptor& folder, const QByteArray& relative, CopyRun
             struct stat st {};
             if (::fstatat(folder.fd, level.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
                 return CopyFailure(CopyResult::LeavesFolder, error);
-            return CopyFailure(CopyResult::FolderFailed, error);
+            return folderFailure(error, level);
+        }
+        const bool firstEntry = mirrorRun && !made && !mirrorRun->pendingFolders.count(path);
+        if (mirrorRun && made) {
+            mirrorRun->foldedFolders[parentPath].nowStoredAs(level);
+        } else if (firstEntry) {
+            Descriptor opened(next);
+            bool respelled = false;
+            const CopyOutcome folded = foldedLevel(folder.fd, parentPath, level, *mirrorRun, respelled);
+            if (!folded.ok()) return folded;
+            // A FUSE driver may no longer serve a folder opened by its old spelling.
+            if (respelled) opened.reset(::openat(folder.fd, level.constData(), flags));
+            if (opened.fd < 0) return folderFailure(errno, level);
+            next = opened.release();
         }
         folder.reset(next);
         if (mirrorRun) {
-            if (!made && !mirrorRun->pendingFolders.count(path)) {
+            if (firstEntry) {
                 struct stat st {};
                 if (::fstat(folder.fd, &st) != 0) return CopyFailure(CopyResult::FolderFailed, errno);
                 const auto source = mirrorRun->sourceFolderBits.find(path);
@@ -85,7 +137,8 @@ CopyOutcome EnterFolders(Descriptor& folder, const QByteArray& relative, CopyRun
                     ForeignFolderReason(st, source == mirrorRun->sourceFolderBits.end() ? nullptr : &source->second);
                 if (!why.isEmpty()) return refusedFolder(path, why);
             }
-            followSourceFolder(folder.fd, path, made, *mirrorRun);
+            if (const QString why = followSourceFolder(folder.fd, path, made, *mirrorRun); !why.isEmpty())
+                return refusedFolder(path, why);
         }
     }
     return {};
@@ -93,17 +146,6 @@ CopyOutcome EnterFolders(Descriptor& folder, const QByteArray& relative, CopyRun
 
 namespace {
 
-// The levels of relative, joined by "/" without "." levels, empty ones and
-// "/" at either end.
-QByteArray levelsOf(const QString& relative) {
-    QByteArray levels;
-    for (const QByteArray& level : BytesFromText(relative).split('/')) {
-        if (level.isEmpty() || level == ".") continue;
-        if (!levels.isEmpty()) levels += '/';
-        levels += level;
-    }
-    return levels;
-}
 
 // Replaces folder (the open folder root) by the folder below it, without
 // following a link on the way; a level that is a link fails with
@@ -172,7 +214,40 @@ void noteListedFolderBits(const QByteArray& root, int fd, CopyRun& run) {
     }
 }
 
+// Run as root, why the disk that holds the open folder would hand the
+// folders and files the run makes there to another user: a folder and a
+// file made as the copies and kept folders are (private, then gone) are
+// judged as the disk reports them. Empty for an ordinary user's run, and
+// where the disk keeps them root's and private.
+QString madeFilesReason(int folder) {
+    if (!RefusesForeignLinks()) return {};
+    const QByteArray folderName = TemporaryCopyName();
+    struct stat made {};
+    if (::mkdirat(folder, folderName.constData(), 0700) == 0) {
+        const bool known = ::fstatat(folder, folderName.constData(), &made, AT_SYMLINK_NOFOLLOW) == 0;
+        ::unlinkat(folder, folderName.constData(), AT_REMOVEDIR);
+        if (const QString why = known ? MadeEntryReason(made, true) : QString(); !why.isEmpty()) return why;
+    }
+    QByteArray name;
+    Descriptor probe(CreateTemporaryCopy(folder, name));
+    if (probe.fd < 0) return {};  // the lists made next tell why nothing can be made
+    struct stat st {};
+    const bool known = ::fstat(probe.fd, &st) == 0;
+    if (!name.isEmpty()) ::unlinkat(folder, name.constData(), 0);
+    return known ? MadeEntryReason(st, false) : QString();
+}
+
 }  // namespace
+
+QByteArray TargetLevels(const QString& relative) {
+    QByteArray levels;
+    for (const QByteArray& level : BytesFromText(relative).split('/')) {
+        if (level.isEmpty() || level == ".") continue;
+        if (!levels.isEmpty()) levels += '/';
+        levels += level;
+    }
+    return levels;
+}
 
 int RunSourceFolder(const QByteArray& source, const QByteArray& listedFolder, CopyRun& run, QByteArray& name,
                     CopyOutcome& failed) {
@@ -220,16 +295,21 @@ int RunTargetFolder(CopyRun& run, const QString& root, const QString& relativeFo
         if (!run.backupFolderReason.isEmpty()) failed.description = run.backupFolderReason;
         return -1;
     }
-    const QByteArray levels = levelsOf(relativeFolder);
+    if (run.heldFolder >= 0 && run.heldRelative == relativeFolder) return run.heldFolder;
+    const QByteArray levels = TargetLevels(relativeFolder);
+    if (run.heldLevels != levels || !run.heldFolding) {
+        run.heldFolding = &run.foldedFolders[levels];
+        run.heldLevels = levels;
+    }
     if (levels.isEmpty()) {
         struct stat made {};
         if (!run.backupFolderCleared && ::fstat(run.backupFolder, &made) == 0) {
             ClearLeftoverCopies(run.backupFolder, made, run.clearedFolders);
             run.backupFolderCleared = true;
+            run.verifyModes = true;
         }
         return run.backupFolder;
     }
-    if (run.heldFolder >= 0 && run.heldRelative == relativeFolder) return run.heldFolder;
     run.release();
     Descriptor folder(::fcntl(run.backupFolder, F_DUPFD_CLOEXEC, 0));
     if (folder.fd < 0) {
@@ -241,6 +321,7 @@ int RunTargetFolder(CopyRun& run, const QString& root, const QString& relativeFo
     struct stat made {};
     if (::fstat(folder.fd, &made) == 0) ClearLeftoverCopies(folder.fd, made, run.clearedFolders);
     entered = true;
+    run.verifyModes = true;
     run.heldFolder = folder.release();
     run.heldRelative = relativeFolder;
     return run.heldFolder;
@@ -278,6 +359,11 @@ bool CopyRun::openBackupFolder(const QString& destination, const QString& level,
     QString why;
     Descriptor base(OpenTrustedPath(destination, O_RDONLY | O_DIRECTORY, &why));
     if (base.fd < 0) return fail(errno, why);
+    const QString shown = TextFromBytes(BytesFromText(destination));
+    // A disk that hands what the run makes to another user (a stick mounted
+    // for a user, or one that shows every folder open to all) is no
+    // destination: the run would make every copy there as it makes these.
+    if (const QString disk = madeFilesReason(base.fd); !disk.isEmpty()) return fail(EPERM, disk);
     if (level.isEmpty()) {
         backupFolder = base.release();
         error = 0;
@@ -285,8 +371,8 @@ bool CopyRun::openBackupFolder(const QString& destination, const QString& level,
     }
     const QByteArray name = BytesFromText(level);
     if (name.contains('/') || name == "." || name == "..") return fail(EINVAL, {});
-    const bool made = ::mkdirat(base.fd, name.constData(), NewFolderMode()) == 0;
-    if (!made && errno != EEXIST) return fail(errno, {});
+    const bool made = MakeFolder(base.fd, name.constData(), NewFolderMode()) == 0;
+    if (!made && errno != EEXIST) return fail(errno, DestinationRefusal(errno, name));
     Descriptor folder(::openat(base.fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folder.fd < 0) {
         const int openError = errno;
@@ -298,10 +384,12 @@ bool CopyRun::openBackupFolder(const QString& destination, const QString& level,
     }
     // A folder somebody else made, or may write in, before the run would
     // hand them root's copies of every user's files.
+    // A folder made now is judged as the disk reports it: a disk that gives
+    // it to a user, or opens it to all, would do the same to every copy.
     struct stat st {};
-    if (!made && ::fstat(folder.fd, &st) != 0) return fail(errno, {});
-    if (const QString foreign = made ? QString() : ForeignFolderReason(st, nullptr); !foreign.isEmpty())
-        return fail(EPERM, TextFromBytes(BytesFromText(destination)) + '/' + level + " is not used - " + foreign);
+    if (::fstat(folder.fd, &st) != 0) return fail(errno, {});
+    const QString foreign = made ? MadeEntryReason(st, true) : ForeignFolderReason(st, nullptr);
+    if (!foreign.isEmpty()) return fail(EPERM, shown + '/' + level + " is not used - " + foreign);
     backupFolder = folder.release();
     error = 0;
     return true;
@@ -330,10 +418,20 @@ QStringList CopyRun::finishFolders() {
         original.st_uid = uid_t(bits.uid);
         original.st_gid = gid_t(bits.gid);
         original.st_mode = mode_t(bits.mode);
-        if (error == 0 && ::fchmod(folder.fd, TakeSourceOwner(folder.fd, original)) != 0) error = errno;
+        if (error == 0 &&
+            !GiveBits(folder.fd, TakeSourceOwner(folder.fd, original, lostOnDestination), lostOnDestination, true))
+            error = errno;
         if (error != 0) failures << TextFromBytes(relative) + " - " + QString::fromLocal8Bit(std::strerror(error));
     }
     return failures;
+}
+
+QString CopyRun::foldedCopyKey(const QByteArray& name) const {
+    return TextFromBytes(heldLevels) + '/' + FoldedKey(name);
+}
+
+void CopyRun::noteOwnFile(const QString& name, const QString& path) {
+    foldedCopies.insert('/' + FoldedKey(BytesFromText(name)), path);
 }
 
 void SetSourceOpenedLevelByLevel(bool levelByLevel) { resolveInOneCall = !levelByLevel; }

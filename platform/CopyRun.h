@@ -6,6 +6,7 @@
 #include "platform/CopyOwner.h"
 #include "platform/CopyTemporary.h"
 #include "platform/Descriptor.h"
+#include "platform/FoldedNames.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,7 +38,10 @@ struct CopyRun {
     // its way), and with level (one folder name) the folder level in it, made
     // where missing (private when run as root) and opened without following a
     // link. Run as root, a level that already exists is used only when root
-    // owns it and nobody else may write in it. False, with the system's error
+    // owns it and nobody else may write in it, and the backup folder only
+    // when what the run makes in it is root's and private as the disk
+    // reports it (a stick mounted for a user gives everything to that user,
+    // or shows every folder open to all). False, with the system's error
     // in error and the reason in backupFolderReason, when it cannot be opened
     // or made, when anything but a folder holds the name level, or when it is
     // refused. Once called, the copies go into the folder opened, or fail when
@@ -80,6 +84,9 @@ struct CopyRun {
     // and its relative folder as the caller gave it.
     int heldFolder = -1;
     QString heldRelative;
+    // Whether the next copy into the held folder checks that the disk keeps
+    // the bits it is given (once for each folder entered).
+    bool verifyModes = false;
     // The held source side: the listed folder the sources are opened from and
     // the folder of the last source, with their paths.
     int listedFolder = -1;
@@ -87,6 +94,24 @@ struct CopyRun {
     int sourceFolder = -1;
     QByteArray sourcePath;
     void release();
+
+    // What the destination could not keep (LostOnDestination bits): the run
+    // names it once in its log, and it is no error of the run.
+    unsigned lostOnDestination = 0;
+    // What the run learnt of each target folder (by its relative path in the
+    // backup folder) about upper and lower case in names, and the originals
+    // of the copies it made in folders that do not tell them apart, by the
+    // folder's relative path, "/" and the folded name.
+    std::map<QByteArray, FoldedFolder> foldedFolders;
+    QHash<QString, QString> foldedCopies;
+    // What the run learnt of the folder the last copy went into, and its key.
+    FoldedFolder* heldFolding = nullptr;
+    QByteArray heldLevels;
+    // The key of name in foldedCopies, in the folder the last copy went into.
+    QString foldedCopyKey(const QByteArray& name) const;
+    // Notes a file the run itself made in the backup folder (its lists), so
+    // that no copy of another spelling of its name takes its place.
+    void noteOwnFile(const QString& name, const QString& path);
 };
 
 // Opens (and makes where missing) each level of relative below the open
@@ -94,8 +119,15 @@ struct CopyRun {
 // last level. With mirrorRun, relative repeats a source folder's path and each
 // level follows the source folder it stands for; run as root, a level that
 // exists and was not entered by this run before must pass
-// ForeignFolderReason. Without make, a missing level fails with ENOENT.
+// ForeignFolderReason, and where the destination does not tell upper and
+// lower case apart, a level stored under another spelling takes the new one
+// unless a source folder of that spelling is still there (a failed copy
+// naming both). Without make, a missing level fails with ENOENT.
 CopyOutcome EnterFolders(Descriptor& folder, const QByteArray& relative, CopyRun* mirrorRun, bool make = true);
+
+// The levels of a relative folder, joined by "/" without "." levels, empty
+// ones and "/" at either end: the key of a target folder in a run.
+QByteArray TargetLevels(const QString& relative);
 
 // The target folder of a copy in run: the backup folder itself, the folder
 // held for the last copy when it is the same relative folder, else its

@@ -1,5 +1,7 @@
 #include "platform/CopyTemporary.h"
 
+#include "platform/DestinationLimits.h"
+
 #include <QRandomGenerator>
 
 #include <dirent.h>
@@ -62,11 +64,13 @@ void ClearLeftoverCopies(int folder, const struct stat& st, ClearedFolders& clea
         if (!IsTemporaryCopyName(QByteArray::fromRawData(e->d_name, int(std::strlen(e->d_name))))) continue;
         struct stat entry {};
         if (::fstatat(folder, e->d_name, &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
-            (S_ISREG(entry.st_mode) || S_ISLNK(entry.st_mode)))
+            (S_ISREG(entry.st_mode) || S_ISLNK(entry.st_mode) || S_ISDIR(entry.st_mode)))
             leftovers.emplace_back(e->d_name);
     }
     ::closedir(dir);
-    for (const std::string& name : leftovers) ::unlinkat(folder, name.c_str(), 0);
+    // A folder of the pattern is removed only while it is empty.
+    for (const std::string& name : leftovers)
+        if (::unlinkat(folder, name.c_str(), 0) != 0 && errno == EISDIR) ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
 }
 
 int CreateTemporaryCopy(int folder, QByteArray& name) {
@@ -82,6 +86,7 @@ int CreateTemporaryCopy(int folder, QByteArray& name) {
 }
 
 int NameUnnamedCopy(int fd, int folder, const char* name) {
+    if (LimitsRefuseName(name)) return -1;
     if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
     if (errno != ENOENT && errno != EPERM && errno != EINVAL) return -1;
     char path[40];
@@ -91,7 +96,7 @@ int NameUnnamedCopy(int fd, int folder, const char* name) {
 
 bool RenameCopyOver(int folder, const QByteArray& tempName, const QByteArray& targetName, CopyResult& result,
                     int& error) {
-    if (::renameat(folder, tempName.constData(), folder, targetName.constData()) == 0) return true;
+    if (RenameIn(folder, tempName.constData(), targetName.constData()) == 0) return true;
     error = errno;
     struct stat old {};
     const bool targetThere = ::fstatat(folder, targetName.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;

@@ -17,7 +17,8 @@ namespace platform {
 // A named temporary copy is called kTemporaryCopyPrefix, 12 lower-case hex
 // digits and kTemporaryCopySuffix (".corvex-copy-0123456789ab.tmp"). A regular
 // file or link of exactly that name in a target folder is a copy an
-// interrupted run left behind; any other name is the user's own.
+// interrupted run left behind (an empty folder of that name, a probe); any
+// other name is the user's own.
 inline constexpr char kTemporaryCopyPrefix[] = ".corvex-copy-";
 inline constexpr char kTemporaryCopySuffix[] = ".tmp";
 bool IsTemporaryCopyName(const QByteArray& name);
@@ -30,7 +31,8 @@ using ClearedFolders = std::set<std::pair<quint64, quint64>>;
 
 // Removes the temporary copies an interrupted run left in folder (its status
 // st), once per folder and run: regular files and links named exactly by our
-// pattern. A user's file whose name merely begins like one is never touched.
+// pattern, and empty folders of the pattern. A user's file whose name merely
+// begins like one is never touched.
 void ClearLeftoverCopies(int folder, const struct stat& st, ClearedFolders& cleared);
 
 // An unnamed file in the folder (it vanishes with a killed run), where the

@@ -2,6 +2,8 @@
 
 #include "platform/ByteText.h"
 #include "platform/Descriptor.h"
+#include "platform/DestinationLimits.h"
+#include "platform/TrustedLinks.h"
 
 #include <QFileInfo>
 
@@ -12,6 +14,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -47,6 +50,14 @@ CopyOutcome sameFile() {
     return same;
 }
 
+// A failure on the target's side, in plain words where the destination
+// refused what it cannot hold (a link, a name, a file too large).
+CopyOutcome targetFailure(CopyResult result, int error, const QByteArray& name, bool link = false) {
+    CopyOutcome out = CopyFailure(result, error);
+    if (const QString plain = DestinationRefusal(error, name, link); !plain.isEmpty()) out.description = plain;
+    return out;
+}
+
 CopyOutcome copied(qint64 bytes, const struct stat& st) {
     CopyOutcome done;
     done.bytes = bytes;
@@ -75,27 +86,26 @@ bool readLinkTarget(int folder, const QByteArray& name, const struct stat& st, Q
 // temporary name and renamed over the target. It belongs to owner (a restore
 // run as root), else to the source link's owner where the process may give it.
 CopyOutcome copyLink(int sourceFolder, const QByteArray& sourceName, const struct stat& st, int folder,
-                     const QByteArray& targetName, const Owner* owner) {
+                     const QByteArray& targetName, const Owner* owner, unsigned& lost) {
     QByteArray linkTarget;
     if (!readLinkTarget(sourceFolder, sourceName, st, linkTarget)) return CopyFailure(CopyResult::SourceFailed, errno);
     if (isSource(folder, targetName, st, false)) return sameFile();
     QByteArray tempName;
     for (int attempt = 0;; ++attempt) {
         tempName = TemporaryCopyName();
-        if (::symlinkat(linkTarget.constData(), folder, tempName.constData()) == 0) break;
-        if (errno != EEXIST || attempt == 100) return CopyFailure(CopyResult::TargetFailed, errno);
+        if (MakeLink(linkTarget.constData(), folder, tempName.constData()) == 0) break;
+        if (errno != EEXIST || attempt == 100) return targetFailure(CopyResult::TargetFailed, errno, targetName, true);
     }
     auto discard = [&](CopyResult result, int error) {
         ::unlinkat(folder, tempName.constData(), 0);
-        return CopyFailure(result, error);
+        return targetFailure(result, error, targetName);
     };
-    if (owner && ::fchownat(folder, tempName.constData(), owner->uid, owner->gid, AT_SYMLINK_NOFOLLOW) != 0)
+    if (owner && ChangeLinkOwner(folder, tempName.constData(), owner->uid, owner->gid) != 0)
         return discard(CopyResult::TargetFailed, errno);
     // A link has no bits to lend: one that cannot be given away stays the process's.
-    if (!owner) {
-        [[maybe_unused]] const int given =
-            ::fchownat(folder, tempName.constData(), st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW);
-    }
+    if (!owner && ChangeLinkOwner(folder, tempName.constData(), st.st_uid, st.st_gid) != 0 && RefusesForeignLinks() &&
+        RefusesOwners(errno))
+        lost |= LostOwners;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::utimensat(folder, tempName.constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
         return discard(CopyResult::TargetFailed, errno);
@@ -108,19 +118,22 @@ CopyOutcome copyLink(int sourceFolder, const QByteArray& sourceName, const struc
 // Copies the open regular file in (its status st) into folder under
 // targetName, through a temporary file that takes the name only when it is
 // complete. It belongs to owner (a restore run as root), else to the source's
-// owner and group where the process may give them (takeSourceOwner).
-CopyOutcome copyFile(int in, const struct stat& st, int folder, const QByteArray& targetName, const Owner* owner) {
+// owner and group where the process may give them (TakeSourceOwner). What
+// the destination cannot keep of its bits and owner goes into lost; verify
+// asks whether the disk keeps the bits it is given at all.
+CopyOutcome copyFile(int in, const struct stat& st, int folder, const QByteArray& targetName, const Owner* owner,
+                     unsigned& lost, bool verify) {
     // A link to the source, or the backup folder laid over the source folder,
     // is the source too.
     if (isSource(folder, targetName, st, true)) return sameFile();
 
     QByteArray tempName;  // empty while the temporary file has no name
     Descriptor out(CreateTemporaryCopy(folder, tempName));
-    if (out.fd < 0) return CopyFailure(CopyResult::TargetFailed, errno);
+    if (out.fd < 0) return targetFailure(CopyResult::TargetFailed, errno, targetName);
     auto discard = [&](CopyResult result, int error) {
         if (out.fd >= 0) ::close(out.release());
         if (!tempName.isEmpty()) ::unlinkat(folder, tempName.constData(), 0);
-        return CopyFailure(result, error);
+        return targetFailure(result, error, targetName);
     };
 
     bool readFailed = false;
@@ -130,11 +143,11 @@ CopyOutcome copyFile(int in, const struct stat& st, int folder, const QByteArray
     // The owner first: changing it clears the set-user and set-group bits.
     mode_t bits = st.st_mode & 07777;
     if (owner) {
-        if (::fchown(out.fd, owner->uid, owner->gid) != 0) return discard(CopyResult::TargetFailed, errno);
+        if (ChangeOwner(out.fd, owner->uid, owner->gid) != 0) return discard(CopyResult::TargetFailed, errno);
     } else {
-        bits = TakeSourceOwner(out.fd, st);
+        bits = TakeSourceOwner(out.fd, st, lost);
     }
-    if (::fchmod(out.fd, bits) != 0) return discard(CopyResult::TargetFailed, errno);
+    if (!GiveBits(out.fd, bits, lost, verify)) return discard(CopyResult::TargetFailed, errno);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out.fd, times) != 0) return discard(CopyResult::TargetFailed, errno);
 
@@ -145,7 +158,7 @@ CopyOutcome copyFile(int in, const struct stat& st, int folder, const QByteArray
             if (::close(out.release()) != 0) {
                 const int error = errno;
                 ::unlinkat(folder, targetName.constData(), 0);
-                return CopyFailure(CopyResult::TargetFailed, error);
+                return targetFailure(CopyResult::TargetFailed, error, targetName);
             }
             return copied(bytes, st);
         }
@@ -164,6 +177,50 @@ CopyOutcome copyFile(int in, const struct stat& st, int folder, const QByteArray
     int error = 0;
     if (!RenameCopyOver(folder, tempName, targetName, result, error)) return discard(result, error);
     return copied(bytes, st);
+}
+
+// Where the target folder does not tell upper and lower case apart, the
+// copy's name may reach an entry stored under another spelling (stored). It
+// is another file's copy when this run made it for another original, or
+// while the source folder still holds a file of that exact spelling: then
+// the copy fails and names both. Else the source was renamed, and the copy
+// takes the old copy's place under the new spelling (afterFoldedCopy).
+CopyOutcome foldedTarget(CopyRun& run, FoldedFolder& folding, int folder, const QByteArray& targetName,
+                         const QByteArray& sourcePath, int sourceFolder, const struct stat& st, QByteArray& stored) {
+    struct stat existing {};
+    if (::fstatat(folder, targetName.constData(), &existing, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    folding.learn(folder, targetName);
+    stored = folding.storedOtherwise(folder, targetName);
+    if (stored.isEmpty()) return {};
+    const QString source = TextFromBytes(sourcePath);
+    QString other = run.foldedCopies.value(run.foldedCopyKey(targetName));
+    if (other == source) other.clear();
+    struct stat sibling {};
+    const QByteArray sourceFolderPath = sourcePath.left(sourcePath.lastIndexOf('/') + 1);
+    if (other.isEmpty() && ::fstatat(sourceFolder, stored.constData(), &sibling, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (sibling.st_dev != st.st_dev || sibling.st_ino != st.st_ino))
+        other = TextFromBytes(sourceFolderPath + stored);
+    if (other.isEmpty()) return {};
+    CopyOutcome clash = CopyFailure(CopyResult::NameClash, EEXIST);
+    clash.description = "the destination does not tell the names of '" + other + "' and '" + source + "' apart";
+    return clash;
+}
+
+// After a copy named targetName: the folder learns whether it folds names,
+// a copy that took the place of one stored under another spelling takes
+// its own, and in a folder that folds names the run notes whose copy it is.
+void afterFoldedCopy(CopyRun& run, FoldedFolder& folding, int folder, const QByteArray& targetName,
+                     const QString& source, const QByteArray& stored, CopyOutcome& done) {
+    folding.learn(folder, targetName);
+    if (!stored.isEmpty() && !HoldsExactName(folder, targetName) && !Respell(folder, stored, targetName)) {
+        const int error = errno;
+        done = CopyFailure(CopyResult::ReplaceFailed, error);
+        done.description = "the copy could not take the spelling of its name in place of " + TextFromBytes(stored) +
+                           " - " + QString::fromLocal8Bit(std::strerror(error));
+        return;
+    }
+    folding.nowStoredAs(targetName);
+    if (folding.state() == FoldedFolder::State::Folds) run.foldedCopies.insert(run.foldedCopyKey(targetName), source);
 }
 
 CopyOutcome copyBelow(const QString& source, const QString& root, const QString& relativeFolder, const QString& name,
@@ -214,10 +271,25 @@ CopyOutcome copyBelow(const QString& source, const QString& root, const QString&
             CopyOutcome failed;
             const int folder = RunTargetFolder(*run, root, relativeFolder, entered, failed);
             if (folder < 0) return failed;
-            CopyOutcome done = in.fd < 0 ? copyLink(sourceFolder, sourceName, st, folder, targetName, nullptr)
-                                         : copyFile(in.fd, st, folder, targetName, nullptr);
-            if (done.ok() || entered || attempt > 0 || folder == run->backupFolder ||
-                done.result != CopyResult::TargetFailed || done.error != ENOENT)
+            FoldedFolder& folding = *run->heldFolding;
+            QByteArray stored;
+            if (folding.state() != FoldedFolder::State::Exact) {
+                if (const CopyOutcome clash =
+                        foldedTarget(*run, folding, folder, targetName, sourcePath, sourceFolder, st, stored);
+                    !clash.ok())
+                    return clash;
+            }
+            const bool verify = std::exchange(run->verifyModes, false);
+            CopyOutcome done =
+                in.fd < 0 ? copyLink(sourceFolder, sourceName, st, folder, targetName, nullptr, run->lostOnDestination)
+                          : copyFile(in.fd, st, folder, targetName, nullptr, run->lostOnDestination, verify);
+            if (done.ok()) {
+                if (folding.state() != FoldedFolder::State::Exact)
+                    afterFoldedCopy(*run, folding, folder, targetName, source, stored, done);
+                return done;
+            }
+            if (entered || attempt > 0 || folder == run->backupFolder || done.result != CopyResult::TargetFailed ||
+                done.error != ENOENT)
                 return done;
             run->release();
         }
@@ -238,8 +310,9 @@ CopyOutcome copyBelow(const QString& source, const QString& root, const QString&
         owner = {original.st_uid, original.st_gid};
         keep = &owner;
     }
-    return in.fd < 0 ? copyLink(sourceFolder, sourceName, st, ownFolder.fd, targetName, keep)
-                     : copyFile(in.fd, st, ownFolder.fd, targetName, keep);
+    unsigned lost = 0;
+    return in.fd < 0 ? copyLink(sourceFolder, sourceName, st, ownFolder.fd, targetName, keep, lost)
+                     : copyFile(in.fd, st, ownFolder.fd, targetName, keep, lost, false);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -56,6 +57,15 @@ QString LoginName() {
     if (!loginOverride().isEmpty()) return loginOverride();
     if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
     return qEnvironmentVariable("USER");
+}
+
+QString UserNameOf(unsigned uid) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(4096);
+    if (::getpwuid_r(uid_t(uid), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
 }
 
 QString HostName() {

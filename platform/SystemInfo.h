@@ -15,6 +15,8 @@ void SetProgramName(const QString& name);  // "" restores the real one
 
 // The login name of the effective user; "" when the system does not say.
 QString LoginName();
+// The name of the user uid, or the number where the user database has none.
+QString UserNameOf(unsigned uid);
 // The host name; "" when the system does not say.
 QString HostName();
 // Tests fix both names; "" restores the real ones.

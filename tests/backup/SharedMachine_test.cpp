@@ -8,6 +8,7 @@
 #include "foundation/IniFile.h"
 #include "platform/FileCopy.h"
 #include "support/AsOrdinaryUser.h"
+#include "support/ExfatDisk.h"
 #include "support/ScriptedBoxes.h"
 #include "support/TestEnvironment.h"
 
@@ -43,9 +44,10 @@ protected:
         const struct timespec times[2] = {{at, 0}, {at, 0}};
         ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
     }
-    void writeIni(int type) {
+    void writeIni(int type, const QString& destination = {}) {
         env.writeFile("corvex.ini",
-                      "[general]\r\nbackupTo=" + env.path("dest") + "\r\nbackupType=" + QString::number(type) +
+                      "[general]\r\nbackupTo=" + (destination.isEmpty() ? env.path("dest") : destination) +
+                          "\r\nbackupType=" + QString::number(type) +
                           "\r\ndateOfLastBackup=2003-04-01 08:00:00\r\n[Plandel]\r\ndataPath=" + env.folder() + "\r\n");
     }
     int run() {
@@ -138,4 +140,52 @@ TEST_F(SharedMachineTest, RootCopiesNothingIntoABackupFolderAnotherUserMade) {
     EXPECT_TRUE(QDir(dated).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().title, "Cant write to the Destination folder");
+}
+
+// Run as root onto a stick, the disk is judged by what it makes of the
+// run's folders and files: mounted for a user, or showing every folder open
+// to all, it is a destination that cannot be written, on every run; mounted
+// for root alone, it takes the copies, and the bits it cannot hold (a
+// set-user-ID program's) are named once and are no error of the run.
+TEST_F(SharedMachineTest, RootBacksUpOntoAStickOnlyWhenTheStickKeepsItsCopiesPrivate) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: the rule is a root run's";
+    struct Case {
+        const char* options;
+        int type;
+        const char* reason;  // empty: backed up
+    };
+    const Case cases[] = {
+        {"", 0, "the disk lets other users write in its folders"},
+        {"uid=4242,gid=4242,umask=077", 1, "the disk gives its folders to user 4242"},
+        {"umask=077", 0, ""},
+        {"umask=077", 1, ""},
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(env.path("src/sub/a.txt")).constData(), 04755), 0);
+    env.writeFile("MyPaths.txt", env.path("src/*") + "\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.options) + " type " + std::to_string(c.type));
+        ExfatDisk disk(QString::fromLatin1(c.options));
+        if (!disk.skipReason().isEmpty()) GTEST_SKIP() << disk.skipReason().toStdString();
+        writeIni(c.type, disk.path("Backup"));
+        QDir().mkpath(disk.path("Backup"));
+        QFile::remove(env.path("corvex.log"));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            ScriptedBoxes answers;
+            answers.answerAllWith(platform::Answer::OK);
+            const int errors = run();
+            const QString log = QString::fromUtf8(ReadBytes(env.path("corvex.log")));
+            if (*c.reason) {
+                EXPECT_GE(errors, 1);
+                ASSERT_EQ(answers.count(), 1);
+                EXPECT_EQ(answers.last().title, "Cant write to the Destination folder");
+                EXPECT_TRUE(log.contains(" - " + QString::fromLatin1(c.reason))) << log.toStdString();
+                EXPECT_EQ(QDir(disk.path("Backup")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                          QStringList());
+            } else {
+                EXPECT_EQ(errors, 0) << log.toStdString();
+                EXPECT_EQ(answers.count(), 0);
+                EXPECT_TRUE(log.contains("cannot keep set-user-ID, set-group-ID and sticky bits")) << log.toStdString();
+            }
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "backup/frmFileCompare.h"
 #include "BackupTestSupport.h"
 #include "foundation/NumberText.h"
+#include "support/ExfatDisk.h"
 #include "support/OpenedDocuments.h"
 #include "support/ScriptedBoxes.h"
 
@@ -276,4 +277,22 @@ TEST_F(FinderTest, ALongNameIsShortenedInTheMiddleWithTheWholeNameAsToolTip) {
     QApplication::sendEvent(f.lblFilename, &help);
     EXPECT_EQ(QToolTip::text(), "  " + name);
     QToolTip::hideText();
+}
+
+// On a destination that does not tell upper and lower case apart, an entry
+// that the original's name reaches under another spelling is another file's
+// copy: neither search offers it, so no restore writes its bytes over the
+// original.
+TEST_F(FinderTest, OnlyACopyUnderTheOriginalsOwnSpellingIsOffered) {
+    ExfatDisk disk(QStringLiteral("umask=077"));
+    if (!disk.skipReason().isEmpty()) GTEST_SKIP() << disk.skipReason().toStdString();
+    dest = disk.path();
+    makeCopy(dest + "/A.txt", "another file", BackupTestNow());
+    makeCopy(dest + "/x/A.TXT", "another file", BackupTestNow());
+    makeCopy(dest + "/y/a.txt", "its copy", BackupTestNow());
+    frmFileCompare& f = open(dest + "/a.txt");
+    EXPECT_TRUE(rowTexts().isEmpty());
+    boxes.answerAllWith(platform::Answer::OK);
+    f.chkFindAll->setChecked(true);
+    EXPECT_EQ(rowTexts(), QStringList{dest + "/y/"});
 }
