@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,28 +22,66 @@ namespace {
 // Cleared when the kernel lacks openat2 (or a test asks for the other way).
 bool resolveInOneCall = true;
 
-// Keeps the backup folder fd (the level relative of the backup folder, which
-// stands for the source folder "/" + relative) open to its owner while the run
-// copies into it, and notes it, with the source folder's bits as the run read
-// them, for finishFolders. A folder made now starts with the source folder's
-// bits, so a private folder is never open to others; run as root, it is
-// first judged as the disk reports it (MadeEntryReason). Empty, or why the
-// folder is not used.
-QString followSourceFolder(int fd, const QByteArray& relative, bool made, CopyRun& run) {
+// How many folders a run may hold open for the end of the run: the
+// process's limit, raised to the most it may have, less room for the rest.
+std::size_t keptFolderBudget() {
+    static const std::size_t budget = [] {
+        struct rlimit limit {};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return std::size_t(0);
+        if (limit.rlim_cur < limit.rlim_max) {
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+        }
+        const rlim_t room = 256;
+        return limit.rlim_cur == RLIM_INFINITY ? std::size_t(1) << 16
+               : limit.rlim_cur > room         ? std::size_t(limit.rlim_cur - room)
+                                               : std::size_t(0);
+    }();
+    return budget;
+}
+
+// Notes the backup folder fd (the level relative of the backup folder, which
+// stands for the source folder "/" + relative, its status own) as the run
+// enters it the first time, and keeps it open to its owner while the run
+// copies into it. A folder made now starts with the source folder's bits,
+// so a private folder is never open to others; the owner and bits it is to
+// have are given at the end (finishFolders).
+void noteKeptFolder(int fd, const struct stat& own, const QByteArray& relative, bool made, CopyRun& run) {
+    CopyRun::KeptFolder kept;
+    kept.device = quint64(own.st_dev);
+    kept.inode = quint64(own.st_ino);
     const auto source = run.sourceFolderBits.find(relative);
-    struct stat own {};
-    if (::fstat(fd, &own) != 0) return {};
-    if (made) {
-        if (const QString why = MadeEntryReason(own, true); !why.isEmpty()) return why;
+    if (source != run.sourceFolderBits.end()) {
+        kept.hasBits = true;
+        kept.bits = source->second;
     }
     mode_t wanted = own.st_mode & 07777;
-    if (made && source != run.sourceFolderBits.end()) wanted = mode_t(source->second.mode);
+    if (made && kept.hasBits) wanted = mode_t(kept.bits.mode);
     wanted |= S_IRWXU;
     // A folder that cannot be opened up shows it in the copies that fail;
     // bits the disk cannot hold are given once more at the end.
     if ((own.st_mode & 07777) != wanted) ::fchmod(fd, wanted);
-    if (source != run.sourceFolderBits.end()) run.pendingFolders.emplace(relative, source->second);
-    return {};
+    if (run.keptFoldersHeld < keptFolderBudget()) {
+        kept.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (kept.fd >= 0) ++run.keptFoldersHeld;
+    }
+    run.keptFolders.emplace(relative, kept);
+}
+
+// Run as root, whether another user may move the folder (its status st)
+// out of the folder it is in (its status parent): she may write in that
+// folder, and the folder is hers or she may write in it too.
+bool othersMayMove(const struct stat& st, const struct stat& parent) {
+    const auto openToOthers = [](const struct stat& s) { return s.st_uid != 0 || (s.st_mode & (S_IWGRP | S_IWOTH)); };
+    return RefusesForeignLinks() && openToOthers(st) && openToOthers(parent);
+}
+
+CopyOutcome movedFolder(const QByteArray& path) {
+    CopyOutcome out = CopyFailure(CopyResult::LeavesFolder, EXDEV);
+    out.description =
+        "the backup folder " + TextFromBytes(path) + " was moved or replaced while the run copied into it";
+    return out;
 }
 
 CopyOutcome refusedFolder(const QByteArray& path, const QString& reason) {
@@ -91,6 +130,12 @@ CopyOutcome foldedLevel(int parent, const QByteArray& parentPath, const QByteArr
 
 CopyOutcome EnterFolders(Descriptor& folder, const QByteArray& relative, CopyRun* mirrorRun, bool make) {
     QByteArray path;
+    struct stat parent {};
+    if (mirrorRun) {
+        mirrorRun->heldPlacement.clear();
+        if (::fstat(folder.fd, &parent) != 0) return CopyFailure(CopyResult::FolderFailed, errno);
+    }
+    int parentHeld = mirrorRun ? mirrorRun->backupFolder : -1;
     for (const QByteArray& level : relative.split('/')) {
         if (level.isEmpty() || level == ".") continue;
         if (level == "..") return CopyFailure(CopyResult::LeavesFolder, EXDEV);
@@ -114,32 +159,45 @@ CopyOutcome EnterFolders(Descriptor& folder, const QByteArray& relative, CopyRun
                 return CopyFailure(CopyResult::LeavesFolder, error);
             return folderFailure(error, level);
         }
-        const bool firstEntry = mirrorRun && !made && !mirrorRun->pendingFolders.count(path);
-        if (mirrorRun && made) {
-            mirrorRun->foldedFolders[parentPath].nowStoredAs(level);
-        } else if (firstEntry) {
-            Descriptor opened(next);
+        Descriptor opened(next);
+        if (!mirrorRun) {
+            folder.reset(opened.release());
+            continue;
+        }
+        const auto known = mirrorRun->keptFolders.find(path);
+        if (known == mirrorRun->keptFolders.end() && !made) {
             bool respelled = false;
             const CopyOutcome folded = foldedLevel(folder.fd, parentPath, level, *mirrorRun, respelled);
             if (!folded.ok()) return folded;
             // A FUSE driver may no longer serve a folder opened by its old spelling.
             if (respelled) opened.reset(::openat(folder.fd, level.constData(), flags));
             if (opened.fd < 0) return folderFailure(errno, level);
-            next = opened.release();
         }
-        folder.reset(next);
-        if (mirrorRun) {
-            if (firstEntry) {
-                struct stat st {};
-                if (::fstat(folder.fd, &st) != 0) return CopyFailure(CopyResult::FolderFailed, errno);
-                const auto source = mirrorRun->sourceFolderBits.find(path);
-                const QString why =
-                    ForeignFolderReason(st, source == mirrorRun->sourceFolderBits.end() ? nullptr : &source->second);
-                if (!why.isEmpty()) return refusedFolder(path, why);
-            }
-            if (const QString why = followSourceFolder(folder.fd, path, made, *mirrorRun); !why.isEmpty())
-                return refusedFolder(path, why);
+        struct stat st {};
+        if (::fstat(opened.fd, &st) != 0) return CopyFailure(CopyResult::FolderFailed, errno);
+        if (known != mirrorRun->keptFolders.end()) {
+            // Reached by its name again: it must be the folder first noted.
+            if (quint64(st.st_dev) != known->second.device || quint64(st.st_ino) != known->second.inode)
+                return movedFolder(path);
+        } else if (made) {
+            mirrorRun->foldedFolders[parentPath].nowStoredAs(level);
+            // A disk that gives the folder to a user, or opens it to all,
+            // would do the same to every copy; one inherits nobody's access.
+            if (const QString why = MadeEntryReason(st, true); !why.isEmpty()) return refusedFolder(path, why);
+            if (!DropInheritedAccess(opened.fd, true)) return folderFailure(errno, level);
+        } else {
+            const auto source = mirrorRun->sourceFolderBits.find(path);
+            const QString why =
+                ForeignFolderReason(st, source == mirrorRun->sourceFolderBits.end() ? nullptr : &source->second);
+            if (!why.isEmpty()) return refusedFolder(path, why);
         }
+        if (othersMayMove(st, parent) && parentHeld >= 0)
+            mirrorRun->heldPlacement.push_back({parentHeld, level, quint64(st.st_dev), quint64(st.st_ino), path});
+        if (known == mirrorRun->keptFolders.end()) noteKeptFolder(opened.fd, st, path, made, *mirrorRun);
+        const auto kept = mirrorRun->keptFolders.find(path);
+        parentHeld = kept != mirrorRun->keptFolders.end() ? kept->second.fd : -1;
+        parent = st;
+        folder.reset(opened.release());
     }
     return {};
 }
@@ -295,7 +353,19 @@ int RunTargetFolder(CopyRun& run, const QString& root, const QString& relativeFo
         if (!run.backupFolderReason.isEmpty()) failed.description = run.backupFolderReason;
         return -1;
     }
-    if (run.heldFolder >= 0 && run.heldRelative == relativeFolder) return run.heldFolder;
+    if (run.heldFolder >= 0 && run.heldRelative == relativeFolder) {
+        // A level another user may move must still be where the run found it.
+        for (const CopyRun::PlacedLevel& level : run.heldPlacement) {
+            struct stat st {};
+            if (::fstatat(level.parent, level.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                quint64(st.st_dev) != level.device || quint64(st.st_ino) != level.inode) {
+                failed = movedFolder(level.path);
+                run.release();
+                return -1;
+            }
+        }
+        return run.heldFolder;
+    }
     const QByteArray levels = TargetLevels(relativeFolder);
     if (run.heldLevels != levels || !run.heldFolding) {
         run.heldFolding = &run.foldedFolders[levels];
@@ -308,6 +378,7 @@ int RunTargetFolder(CopyRun& run, const QString& root, const QString& relativeFo
             run.backupFolderCleared = true;
             run.verifyModes = true;
         }
+        run.heldPassesOnAccess = run.backupPassesOnAccess;
         return run.backupFolder;
     }
     run.release();
@@ -322,6 +393,7 @@ int RunTargetFolder(CopyRun& run, const QString& root, const QString& relativeFo
     if (::fstat(folder.fd, &made) == 0) ClearLeftoverCopies(folder.fd, made, run.clearedFolders);
     entered = true;
     run.verifyModes = true;
+    run.heldPassesOnAccess = PassesOnAccess(folder.fd);
     run.heldFolder = folder.release();
     run.heldRelative = relativeFolder;
     return run.heldFolder;
@@ -365,6 +437,7 @@ bool CopyRun::openBackupFolder(const QString& destination, const QString& level,
     // destination: the run would make every copy there as it makes these.
     if (const QString disk = madeFilesReason(base.fd); !disk.isEmpty()) return fail(EPERM, disk);
     if (level.isEmpty()) {
+        backupPassesOnAccess = PassesOnAccess(base.fd);
         backupFolder = base.release();
         error = 0;
         return true;
@@ -390,6 +463,8 @@ bool CopyRun::openBackupFolder(const QString& destination, const QString& level,
     if (::fstat(folder.fd, &st) != 0) return fail(errno, {});
     const QString foreign = made ? MadeEntryReason(st, true) : ForeignFolderReason(st, nullptr);
     if (!foreign.isEmpty()) return fail(EPERM, shown + '/' + level + " is not used - " + foreign);
+    if (made && !DropInheritedAccess(folder.fd, true)) return fail(errno, {});
+    backupPassesOnAccess = PassesOnAccess(folder.fd);
     backupFolder = folder.release();
     error = 0;
     return true;
@@ -397,27 +472,43 @@ bool CopyRun::openBackupFolder(const QString& destination, const QString& level,
 
 QStringList CopyRun::finishFolders() {
     QStringList failures;
-    if (pendingFolders.empty()) return failures;
-    std::vector<std::pair<QByteArray, FolderBits>> folders(pendingFolders.begin(), pendingFolders.end());
-    pendingFolders.clear();
+    std::vector<std::pair<QByteArray, KeptFolder>> folders(keptFolders.begin(), keptFolders.end());
+    keptFolders.clear();
+    keptFoldersHeld = 0;
+    heldPlacement.clear();
     // The deepest first: a folder that loses its owner's search bit must not
     // lock out the folders below it.
     std::stable_sort(folders.begin(), folders.end(),
                      [](const auto& a, const auto& b) { return a.first.count('/') > b.first.count('/'); });
     release();
-    for (const auto& [relative, bits] : folders) {
-        Descriptor folder(backupFolder >= 0 ? ::fcntl(backupFolder, F_DUPFD_CLOEXEC, 0) : -1);
-        const CopyOutcome entered = folder.fd < 0 ? CopyFailure(CopyResult::FolderFailed, errno)
-                                                  : EnterFolders(folder, relative, nullptr, false);
-        // A backup folder removed since has nothing left to protect.
-        if (entered.error == ENOENT) continue;
-        int error = entered.ok() ? 0 : entered.error;
+    for (auto& [relative, kept] : folders) {
+        Descriptor folder(kept.fd);
+        if (!kept.hasBits) continue;
+        int error = 0;
+        if (folder.fd < 0) {
+            // Beyond the descriptors a process may hold: reached by its name
+            // once more, and used only when it is the folder first noted.
+            folder.reset(backupFolder >= 0 ? ::fcntl(backupFolder, F_DUPFD_CLOEXEC, 0) : -1);
+            const CopyOutcome entered = folder.fd < 0 ? CopyFailure(CopyResult::FolderFailed, errno)
+                                                      : EnterFolders(folder, relative, nullptr, false);
+            // A backup folder removed since has nothing left to protect.
+            if (entered.error == ENOENT) continue;
+            struct stat st {};
+            if (!entered.ok()) {
+                error = entered.error;
+            } else if (::fstat(folder.fd, &st) != 0) {
+                error = errno;
+            } else if (quint64(st.st_dev) != kept.device || quint64(st.st_ino) != kept.inode) {
+                failures << TextFromBytes(relative) + " - it was moved or replaced while the run copied into it";
+                continue;
+            }
+        }
         // As a copy: the source folder's owner and group where they may be
         // given, as the run read them from the source folder it held.
         struct stat original {};
-        original.st_uid = uid_t(bits.uid);
-        original.st_gid = gid_t(bits.gid);
-        original.st_mode = mode_t(bits.mode);
+        original.st_uid = uid_t(kept.bits.uid);
+        original.st_gid = gid_t(kept.bits.gid);
+        original.st_mode = mode_t(kept.bits.mode);
         if (error == 0 &&
             !GiveBits(folder.fd, TakeSourceOwner(folder.fd, original, lostOnDestination), lostOnDestination, true))
             error = errno;

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <map>
+#include <vector>
 
 namespace platform {
 
@@ -52,6 +53,9 @@ struct CopyRun {
     int backupFolderError = 0;   // why the backup folder could not be opened
     QString backupFolderReason;  // the same as a text for the logs
     bool backupFolderCleared = false;
+    // Whether what is made in the backup folder inherits access control
+    // list entries from it.
+    bool backupPassesOnAccess = false;
 
     ClearedFolders clearedFolders;
 
@@ -70,14 +74,27 @@ struct CopyRun {
     bool mirrorSourceFolders = false;
     // The source folders' owners and bits, by path without the leading "/".
     std::map<QByteArray, FolderBits> sourceFolderBits;
-    // The backup folders (relative path of the backup folder) whose bits wait
-    // for the end of the run, with the bits of the source folder they follow.
-    std::map<QByteArray, FolderBits> pendingFolders;
-    // Gives every waiting folder the bits of its source folder, the deepest
-    // first, and its owner and group where they may be given (run as root);
-    // a folder that cannot be given them keeps no set-ID bit. Returns a line
-    // (the relative path, " - " and the reason) for each folder that could
-    // not be given its bits.
+    // A folder of the backup that stands for a source folder, as the run
+    // first entered it: held open (while the process may hold that many
+    // descriptors) so that its owner and bits are given through it at the
+    // end and never through its path; its identity, against which a later
+    // entry by its name is checked; and the bits of the source folder it
+    // follows, once known.
+    struct KeptFolder {
+        int fd = -1;
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool hasBits = false;
+        FolderBits bits;
+    };
+    // By relative path of the backup folder.
+    std::map<QByteArray, KeptFolder> keptFolders;
+    std::size_t keptFoldersHeld = 0;
+    // Gives every kept folder the bits of its source folder, the deepest
+    // first, and its owner and group where they may be given (run as root),
+    // through the descriptor the run holds; a folder that cannot be given
+    // them keeps no set-ID bit. Returns a line (the relative path, " - " and
+    // the reason) for each folder that could not be given its bits.
     QStringList finishFolders();
 
     // The held target folder: its descriptor (-1, or the backup folder's own)
@@ -87,6 +104,21 @@ struct CopyRun {
     // Whether the next copy into the held folder checks that the disk keeps
     // the bits it is given (once for each folder entered).
     bool verifyModes = false;
+    // Whether what is made in the held folder inherits access control list
+    // entries from it, which each copy then drops.
+    bool heldPassesOnAccess = false;
+    // Run as root, the levels of the held folder that another user may move
+    // out of the folder they are in, each with that folder's descriptor and
+    // the level's identity: checked before every copy into the held folder,
+    // so that a folder moved out of the backup takes no further copy.
+    struct PlacedLevel {
+        int parent;
+        QByteArray name;
+        quint64 device;
+        quint64 inode;
+        QByteArray path;
+    };
+    std::vector<PlacedLevel> heldPlacement;
     // The held source side: the listed folder the sources are opened from and
     // the folder of the last source, with their paths.
     int listedFolder = -1;
@@ -119,7 +151,9 @@ struct CopyRun {
 // last level. With mirrorRun, relative repeats a source folder's path and each
 // level follows the source folder it stands for; run as root, a level that
 // exists and was not entered by this run before must pass
-// ForeignFolderReason, and where the destination does not tell upper and
+// ForeignFolderReason; a level it entered before must still be the folder
+// it noted then (else a failed copy: it was moved or replaced); and where
+// the destination does not tell upper and
 // lower case apart, a level stored under another spelling takes the new one
 // unless a source folder of that spelling is still there (a failed copy
 // naming both). Without make, a missing level fails with ENOENT.

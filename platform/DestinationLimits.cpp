@@ -5,9 +5,12 @@
 #include <QStringList>
 
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -89,6 +92,30 @@ int MakeLink(const char* target, int folder, const char* name) {
         return -1;
     }
     return ::symlinkat(target, folder, name);
+}
+
+int MakeLinkAs(const char* target, int folder, const char* name, uid_t uid, gid_t gid) {
+    // The group first: without root's file-system identity no other may be taken.
+    const gid_t group = gid_t(::setfsgid(gid));
+    const uid_t user = uid_t(::setfsuid(uid));
+    const int made = MakeLink(target, folder, name);
+    const int error = errno;
+    ::setfsuid(user);
+    ::setfsgid(group);
+    errno = error;
+    return made;
+}
+
+bool PassesOnAccess(int folder) { return ::fgetxattr(folder, "system.posix_acl_default", nullptr, 0) > 0; }
+
+bool DropInheritedAccess(int fd, bool folder) {
+    for (const char* list : {"system.posix_acl_access", "system.posix_acl_default"}) {
+        if (!folder && std::strcmp(list, "system.posix_acl_default") == 0) continue;
+        if (::fremovexattr(fd, list) != 0 && errno != ENODATA && errno != ENOTSUP && errno != EOPNOTSUPP &&
+            errno != ENOSYS)
+            return false;
+    }
+    return true;
 }
 
 int MakeFolder(int folder, const char* name, mode_t mode) {

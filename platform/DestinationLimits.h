@@ -47,6 +47,20 @@ int RenameIn(int folder, const char* from, const char* to);
 // then set as a stick's driver sets it).
 bool LimitsRefuseName(const char* name);
 
+// symlinkat as the user uid and group gid (run as root), so that the link
+// is theirs from the moment it exists: nobody can take it as root's link
+// before it is handed over. Needs uid's write access to the folder.
+int MakeLinkAs(const char* target, int folder, const char* name, uid_t uid, gid_t gid);
+
+// True when the open folder passes access control list entries on to what
+// is made in it (a default ACL).
+bool PassesOnAccess(int folder);
+// Takes the access control list entries that the file or folder fd, which
+// the run has just made, inherited from its folder off it (a folder's
+// default entries too), so that it grants only what its mode grants. False,
+// with errno, when they are there and cannot be taken off.
+bool DropInheritedAccess(int fd, bool folder);
+
 // True when owners are not kept because the destination refuses them (the
 // error of a failed fchown).
 bool RefusesOwners(int error);

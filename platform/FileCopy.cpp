@@ -20,6 +20,7 @@ namespace platform {
 namespace {
 
 std::function<void(const QString&)> beforeCopyStep;
+std::function<void(int, const QByteArray&)> afterLinkMadeStep;
 
 // Opens the folder of source into folder and gives the name in it, from the
 // source's own folder (a link there is followed): a copy outside a run.
@@ -58,6 +59,18 @@ CopyOutcome targetFailure(CopyResult result, int error, const QByteArray& name, 
     return out;
 }
 
+// How a copy is to be made in its target folder: for whom (a restore run
+// as root keeps the original's owner; else the source's owner where the
+// process may give it), where to note what the destination could not keep,
+// whether to check once that the disk keeps the bits it is given, and
+// whether the folder passes on access control list entries to drop.
+struct CopyTerms {
+    const Owner* owner = nullptr;
+    unsigned* lost = nullptr;
+    bool verify = false;
+    bool dropAccess = false;
+};
+
 CopyOutcome copied(qint64 bytes, const struct stat& st) {
     CopyOutcome done;
     done.bytes = bytes;
@@ -86,16 +99,33 @@ bool readLinkTarget(int folder, const QByteArray& name, const struct stat& st, Q
 // temporary name and renamed over the target. It belongs to owner (a restore
 // run as root), else to the source link's owner where the process may give it.
 CopyOutcome copyLink(int sourceFolder, const QByteArray& sourceName, const struct stat& st, int folder,
-                     const QByteArray& targetName, const Owner* owner, unsigned& lost) {
+                     const QByteArray& targetName, const CopyTerms& terms) {
+    const Owner* owner = terms.owner;
     QByteArray linkTarget;
     if (!readLinkTarget(sourceFolder, sourceName, st, linkTarget)) return CopyFailure(CopyResult::SourceFailed, errno);
     if (isSource(folder, targetName, st, false)) return sameFile();
+    // Run as root, a link of another user's is made as hers: one made as
+    // root's and handed over later could be taken meanwhile by anyone who
+    // may write in the folder, and followed by a later run as root's own.
+    // Only in a folder nobody else may write in is it made root's first.
+    const bool asOwner = !owner && RefusesForeignLinks() && (st.st_uid != 0 || st.st_gid != 0);
+    bool asRoot = !asOwner;
     QByteArray tempName;
     for (int attempt = 0;; ++attempt) {
         tempName = TemporaryCopyName();
-        if (MakeLink(linkTarget.constData(), folder, tempName.constData()) == 0) break;
+        const int made = asRoot
+                             ? MakeLink(linkTarget.constData(), folder, tempName.constData())
+                             : MakeLinkAs(linkTarget.constData(), folder, tempName.constData(), st.st_uid, st.st_gid);
+        if (made == 0) break;
+        struct stat place {};
+        if (!asRoot && errno == EACCES && ::fstat(folder, &place) == 0 && place.st_uid == 0 &&
+            !(place.st_mode & (S_IWGRP | S_IWOTH))) {
+            asRoot = true;
+            continue;
+        }
         if (errno != EEXIST || attempt == 100) return targetFailure(CopyResult::TargetFailed, errno, targetName, true);
     }
+    if (afterLinkMadeStep) afterLinkMadeStep(folder, tempName);
     auto discard = [&](CopyResult result, int error) {
         ::unlinkat(folder, tempName.constData(), 0);
         return targetFailure(result, error, targetName);
@@ -103,9 +133,9 @@ CopyOutcome copyLink(int sourceFolder, const QByteArray& sourceName, const struc
     if (owner && ChangeLinkOwner(folder, tempName.constData(), owner->uid, owner->gid) != 0)
         return discard(CopyResult::TargetFailed, errno);
     // A link has no bits to lend: one that cannot be given away stays the process's.
-    if (!owner && ChangeLinkOwner(folder, tempName.constData(), st.st_uid, st.st_gid) != 0 && RefusesForeignLinks() &&
-        RefusesOwners(errno))
-        lost |= LostOwners;
+    if (!owner && asRoot && ChangeLinkOwner(folder, tempName.constData(), st.st_uid, st.st_gid) != 0 &&
+        RefusesForeignLinks() && RefusesOwners(errno) && terms.lost)
+        *terms.lost |= LostOwners;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::utimensat(folder, tempName.constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
         return discard(CopyResult::TargetFailed, errno);
@@ -121,8 +151,10 @@ CopyOutcome copyLink(int sourceFolder, const QByteArray& sourceName, const struc
 // owner and group where the process may give them (TakeSourceOwner). What
 // the destination cannot keep of its bits and owner goes into lost; verify
 // asks whether the disk keeps the bits it is given at all.
-CopyOutcome copyFile(int in, const struct stat& st, int folder, const QByteArray& targetName, const Owner* owner,
-                     unsigned& lost, bool verify) {
+CopyOutcome copyFile(int in, const struct stat& st, int folder, const QByteArray& targetName, const CopyTerms& terms) {
+    unsigned unnoted = 0;
+    unsigned& lost = terms.lost ? *terms.lost : unnoted;
+    const Owner* owner = terms.owner;
     // A link to the source, or the backup folder laid over the source folder,
     // is the source too.
     if (isSource(folder, targetName, st, true)) return sameFile();
@@ -136,6 +168,8 @@ CopyOutcome copyFile(int in, const struct stat& st, int folder, const QByteArray
         return targetFailure(result, error, targetName);
     };
 
+    // Access another user was granted on the folder is not the copy's.
+    if (terms.dropAccess && !DropInheritedAccess(out.fd, false)) return discard(CopyResult::TargetFailed, errno);
     bool readFailed = false;
     qint64 bytes = 0;
     const bool ok = CopyFileData(in, out.fd, st, readFailed, bytes);
@@ -147,7 +181,7 @@ CopyOutcome copyFile(int in, const struct stat& st, int folder, const QByteArray
     } else {
         bits = TakeSourceOwner(out.fd, st, lost);
     }
-    if (!GiveBits(out.fd, bits, lost, verify)) return discard(CopyResult::TargetFailed, errno);
+    if (!GiveBits(out.fd, bits, lost, terms.verify)) return discard(CopyResult::TargetFailed, errno);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out.fd, times) != 0) return discard(CopyResult::TargetFailed, errno);
 
@@ -280,9 +314,9 @@ CopyOutcome copyBelow(const QString& source, const QString& root, const QString&
                     return clash;
             }
             const bool verify = std::exchange(run->verifyModes, false);
-            CopyOutcome done =
-                in.fd < 0 ? copyLink(sourceFolder, sourceName, st, folder, targetName, nullptr, run->lostOnDestination)
-                          : copyFile(in.fd, st, folder, targetName, nullptr, run->lostOnDestination, verify);
+            const CopyTerms terms{nullptr, &run->lostOnDestination, verify, run->heldPassesOnAccess};
+            CopyOutcome done = in.fd < 0 ? copyLink(sourceFolder, sourceName, st, folder, targetName, terms)
+                                         : copyFile(in.fd, st, folder, targetName, terms);
             if (done.ok()) {
                 if (folding.state() != FoldedFolder::State::Exact)
                     afterFoldedCopy(*run, folding, folder, targetName, source, stored, done);
@@ -310,14 +344,16 @@ CopyOutcome copyBelow(const QString& source, const QString& root, const QString&
         owner = {original.st_uid, original.st_gid};
         keep = &owner;
     }
-    unsigned lost = 0;
-    return in.fd < 0 ? copyLink(sourceFolder, sourceName, st, ownFolder.fd, targetName, keep, lost)
-                     : copyFile(in.fd, st, ownFolder.fd, targetName, keep, lost, false);
+    const CopyTerms terms{keep, nullptr, false, false};
+    return in.fd < 0 ? copyLink(sourceFolder, sourceName, st, ownFolder.fd, targetName, terms)
+                     : copyFile(in.fd, st, ownFolder.fd, targetName, terms);
 }
 
 }  // namespace
 
 void SetBeforeCopyStep(std::function<void(const QString&)> step) { beforeCopyStep = std::move(step); }
+
+void SetAfterLinkMadeStep(std::function<void(int, const QByteArray&)> step) { afterLinkMadeStep = std::move(step); }
 
 CopyOutcome CopyFileKeepingTimes(const QString& source, const QString& target) {
     const QFileInfo info(target);

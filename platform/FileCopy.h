@@ -16,6 +16,8 @@
 
 #include <QString>
 
+#include <QByteArray>
+
 #include <functional>
 
 namespace platform {
@@ -58,5 +60,8 @@ CopyOutcome CopyFileBelow(const QString& source, const QString& root, const QStr
 // empty one removes it). The other seams of a copy are in ByteCopy.h,
 // CopyTemporary.h and CopyRun.h.
 void SetBeforeCopyStep(std::function<void(const QString&)> step);
+// A step run as soon as a link copy exists under its temporary name, with
+// its folder and that name (tests look at it, or take it, there).
+void SetAfterLinkMadeStep(std::function<void(int, const QByteArray&)> step);
 
 }  // namespace platform

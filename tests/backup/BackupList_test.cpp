@@ -746,10 +746,10 @@ TEST_F(CopyLoopTest, KeptFoldersAndCopiesFollowTheirOriginals) {
     }
 }
 
-// A kept folder that cannot be given its source folder's bits at the end (it
-// was swapped for a link while the run copied) is a level-0 line and an error
-// of the run, and the folder the link points to keeps its own bits.
-TEST_F(CopyLoopTest, AKeptFolderThatCannotTakeItsBitsIsAnErrorOfTheRun) {
+// A kept folder swapped for a link while the run copied takes its source
+// folder's bits at the end through the descriptor the run holds, under the
+// name it has now; the folder the link points to keeps its own bits.
+TEST_F(CopyLoopTest, AKeptFolderSwappedForALinkTakesItsBitsWhereItIsNow) {
     source("first/a.txt", "a");
     source("second/b.txt", "b");
     ASSERT_EQ(::chmod(QFile::encodeName(env.path("src/first")).constData(), 0750), 0);
@@ -765,11 +765,12 @@ TEST_F(CopyLoopTest, AKeptFolderThatCannotTakeItsBitsIsAnErrorOfTheRun) {
     });
     run(1);
     platform::SetBeforeCopyStep({});
-    EXPECT_TRUE(eventsLine().endsWith(" with 1 errors")) << eventsLine().toStdString();
-    EXPECT_TRUE(env.readFile("corvex.log").contains(",Cant set the permissions of " + kept + " - "));
+    EXPECT_TRUE(eventsLine().endsWith(" with 0 errors")) << eventsLine().toStdString();
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(elsewhere).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode_t(0711));
+    ASSERT_EQ(::stat(QFile::encodeName(kept + "-moved").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0750));
     EXPECT_EQ(ReadBytes(dest + env.path("src/second/b.txt")), "b");
 }
 
