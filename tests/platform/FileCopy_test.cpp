@@ -1,6 +1,7 @@
 #include "platform/FileCopy.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/FullDisk.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,15 +26,8 @@
 #include <utility>
 
 namespace {
-void write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-QByteArray read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
+void write(const QString& path, const QByteArray& bytes) { WriteTestFile(path, bytes); }
+QByteArray read(const QString& path) { return ReadTestFile(path); }
 // The entry itself: a link's own status, not its target's.
 struct stat statOf(const QString& path) {
     struct stat st {};

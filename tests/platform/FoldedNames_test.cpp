@@ -5,6 +5,7 @@
 #include "platform/FoldedNames.h"
 #include "platform/FileCopy.h"
 #include "support/ExfatDisk.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,16 +15,6 @@
 #include <memory>
 
 namespace {
-void write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(path.left(path.lastIndexOf('/')));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-QByteArray read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -74,8 +65,8 @@ protected:
 }  // namespace
 
 TEST_F(FoldingDestination, TwoOriginalsNeverShareOneCopy) {
-    write(dir.filePath("src/Case.txt"), "upper");
-    write(dir.filePath("src/case.txt"), "lower");
+    WriteTestFile(dir.filePath("src/Case.txt"), "upper");
+    WriteTestFile(dir.filePath("src/case.txt"), "lower");
     run->mirrorSourceFolders = true;
     ASSERT_TRUE(copy("Case.txt").ok());
     const platform::CopyOutcome second = copy("case.txt");
@@ -83,38 +74,38 @@ TEST_F(FoldingDestination, TwoOriginalsNeverShareOneCopy) {
     EXPECT_EQ(second.description, "the destination does not tell the names of '" + dir.filePath("src/Case.txt") +
                                       "' and '" + dir.filePath("src/case.txt") + "' apart");
     EXPECT_EQ(entries(kept()), QStringList{"Case.txt"});
-    EXPECT_EQ(read(kept("Case.txt")), "upper");
+    EXPECT_EQ(ReadTestFile(kept("Case.txt")), "upper");
 
     // The next run: the same, whichever comes first.
     nextRun();
     EXPECT_EQ(copy("case.txt").result, platform::CopyResult::NameClash);
     EXPECT_TRUE(copy("Case.txt").ok());
-    EXPECT_EQ(read(kept("Case.txt")), "upper");
+    EXPECT_EQ(ReadTestFile(kept("Case.txt")), "upper");
 }
 
 TEST_F(FoldingDestination, AFileRenamedByItsCaseAloneTakesItsOldCopysPlace) {
-    write(dir.filePath("src/Report.txt"), "first");
+    WriteTestFile(dir.filePath("src/Report.txt"), "first");
     run->mirrorSourceFolders = true;
     ASSERT_TRUE(copy("Report.txt").ok());
     ASSERT_TRUE(QFile::rename(dir.filePath("src/Report.txt"), dir.filePath("src/report.txt")));
-    write(dir.filePath("src/report.txt"), "second");
+    WriteTestFile(dir.filePath("src/report.txt"), "second");
     nextRun();
     const platform::CopyOutcome renamed = copy("report.txt");
     ASSERT_TRUE(renamed.ok()) << renamed.description.toStdString();
     EXPECT_EQ(entries(kept()), QStringList{"report.txt"});
-    EXPECT_EQ(read(kept("report.txt")), "second");
+    EXPECT_EQ(ReadTestFile(kept("report.txt")), "second");
 }
 
 TEST_F(FoldingDestination, FoldersOfTwoSpellingsAreTwoOriginalsAndARenamedOneFollows) {
-    write(dir.filePath("src/Docs/a.txt"), "Docs");
-    write(dir.filePath("src/docs/a.txt"), "docs");
+    WriteTestFile(dir.filePath("src/Docs/a.txt"), "Docs");
+    WriteTestFile(dir.filePath("src/docs/a.txt"), "docs");
     run->mirrorSourceFolders = true;
     ASSERT_TRUE(copy("Docs/a.txt").ok());
     const platform::CopyOutcome second = copy("docs/a.txt");
     EXPECT_EQ(second.result, platform::CopyResult::NameClash);
     EXPECT_EQ(second.description, "the destination does not tell the names of '" + dir.filePath("src/Docs") +
                                       "' and '" + dir.filePath("src/docs") + "' apart");
-    EXPECT_EQ(read(kept("Docs/a.txt")), "Docs");
+    EXPECT_EQ(ReadTestFile(kept("Docs/a.txt")), "Docs");
 
     // Docs goes, and docs is copied into the kept folder under its own spelling.
     ASSERT_TRUE(QDir(dir.filePath("src/Docs")).removeRecursively());
@@ -122,17 +113,17 @@ TEST_F(FoldingDestination, FoldersOfTwoSpellingsAreTwoOriginalsAndARenamedOneFol
     const platform::CopyOutcome renamed = copy("docs/a.txt");
     ASSERT_TRUE(renamed.ok()) << renamed.description.toStdString();
     EXPECT_EQ(entries(kept()), QStringList{"docs"});
-    EXPECT_EQ(read(kept("docs/a.txt")), "docs");
+    EXPECT_EQ(ReadTestFile(kept("docs/a.txt")), "docs");
 }
 
 // Without kept paths every copy lands in one folder: one of another folder
 // and another spelling is a failed copy too, and so is one that would take
 // the place of the run's own lists.
 TEST_F(FoldingDestination, FlatCopiesOfTwoSpellingsAndTheRunsOwnLists) {
-    write(dir.filePath("src/a/Notes.txt"), "a");
-    write(dir.filePath("src/b/notes.txt"), "b");
-    write(dir.filePath("src/c/_FILES.TXT"), "c");
-    write(disk.path("_files.txt"), "the run's list");
+    WriteTestFile(dir.filePath("src/a/Notes.txt"), "a");
+    WriteTestFile(dir.filePath("src/b/notes.txt"), "b");
+    WriteTestFile(dir.filePath("src/c/_FILES.TXT"), "c");
+    WriteTestFile(disk.path("_files.txt"), "the run's list");
     run->noteOwnFile("_files.txt", disk.path("_files.txt"));
     ASSERT_TRUE(copy("a/Notes.txt", false).ok());
     const platform::CopyOutcome second = copy("b/notes.txt", false);
@@ -141,17 +132,17 @@ TEST_F(FoldingDestination, FlatCopiesOfTwoSpellingsAndTheRunsOwnLists) {
     const platform::CopyOutcome list = copy("c/_FILES.TXT", false);
     EXPECT_EQ(list.result, platform::CopyResult::NameClash);
     EXPECT_TRUE(list.description.contains(disk.path("_files.txt")));
-    EXPECT_EQ(read(disk.path("Notes.txt")), "a");
-    EXPECT_EQ(read(disk.path("_files.txt")), "the run's list");
+    EXPECT_EQ(ReadTestFile(disk.path("Notes.txt")), "a");
+    EXPECT_EQ(ReadTestFile(disk.path("_files.txt")), "the run's list");
 }
 
 // The finder's test: an entry is a file's copy only under its own spelling.
 TEST_F(FoldingDestination, AnEntryIsNamedAsStoredOnlyUnderItsOwnSpelling) {
-    write(disk.path("Case.txt"), "x");
+    WriteTestFile(disk.path("Case.txt"), "x");
     EXPECT_TRUE(platform::NamedAsStored(disk.path("Case.txt")));
     EXPECT_FALSE(platform::NamedAsStored(disk.path("case.txt")));
-    write(dir.filePath("case.txt"), "y");
-    write(dir.filePath("Case.txt"), "z");
+    WriteTestFile(dir.filePath("case.txt"), "y");
+    WriteTestFile(dir.filePath("Case.txt"), "z");
     EXPECT_TRUE(platform::NamedAsStored(dir.filePath("case.txt")));
     EXPECT_TRUE(platform::NamedAsStored(dir.filePath("123")));
 }
