@@ -12,12 +12,16 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FileStatus.h"
+#include "platform/HeldDataFile.h"
 #include "platform/SystemInfo.h"
 #include "platform/TrustedLinks.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QMultiHash>
+#include <QSet>
+
+#include <map>
 
 QString PlandelDataPath;
 QString CurrentDataFile;
@@ -26,15 +30,10 @@ namespace {
 
 QString programFolderSlash() { return platform::ProgramFolder() + '/'; }
 
-// What a run knows of one data file: its lines, read once, and indexes of
-// their fields and IDs, kept up to date as records are appended. Each record
-// then costs the same however long the month's file is. The file's size and
-// time tell when another program has changed it meanwhile; it is then read
-// again.
-struct DataFile {
-    qint64 size = 0;
-    qint64 modifiedSecs = 0;
-    int modifiedNsecs = 0;
+// What a run knows of one data file's lines: the lines, and indexes of their
+// fields and IDs, kept up to date as records are appended. Each record then
+// costs the same however long the month's file is.
+struct RecordIndex {
     char lastByte = '\n';  // '\n' also for an empty file
     QStringList lines;
     // Every field that stands between two separators, by the hash of its
@@ -66,68 +65,239 @@ struct DataFile {
             open = close;
         }
     }
+
+    static RecordIndex of(const QByteArray& data) {
+        RecordIndex index;
+        for (QByteArray line : data.split('\n')) {
+            if (line.endsWith('\r')) line.chop(1);
+            index.addLine(platform::TextFromBytes(line));
+        }
+        // A final line end leaves one empty piece behind it that is not a line.
+        if (data.endsWith('\n')) index.lines.removeLast();
+        if (!data.isEmpty()) index.lastByte = data.back();
+        return index;
+    }
 };
 
-QHash<QString, DataFile>& dataFiles() {
-    static QHash<QString, DataFile> files;
-    return files;
+// A month file as a run holds it: open from the first record to the end of
+// the run, with the index of its lines as of its stamp. The file's size and
+// time tell when another program has added lines meanwhile; it is then read
+// again.
+struct MonthFile {
+    platform::HeldDataFile file;
+    platform::FileStamp known;  // the stamp the index stands for
+    bool indexed = false;
+    RecordIndex index;
+    QString failure;  // why it could not be opened in this run
+    bool writeFailureCounted = false;
+    quint64 lastUse = 0;
+};
+
+// At most this many month files are held open at once; the one used longest
+// ago is closed for another (a run of many months' files).
+constexpr size_t kHeldMonthFiles = 12;
+
+// The planner's side of a run: its data folder held open, the month files in
+// it held open (one for each month file), and the failures the run has
+// logged and counted already, which every later record meets again.
+struct PlannerRun {
+    QString folderPath;  // the path the folder is held for
+    platform::HeldFolder folder;
+    std::map<QString, MonthFile> files;  // by path
+    quint64 uses = 0;
+    QSet<QString> counted;
+};
+
+PlannerRun& plannerRun() {
+    static PlannerRun run;
+    return run;
 }
 
-void remember(DataFile& file, const platform::FileStatus& st) {
-    file.size = st.size;
-    file.modifiedSecs = st.modifiedSecs;
-    file.modifiedNsecs = st.modifiedNsecs;
+// Counts a failure of the planner's files as an error of the run, once in a
+// run: true the first time.
+bool countOnce(const QString& failure) {
+    if (plannerRun().counted.contains(failure)) return false;
+    plannerRun().counted.insert(failure);
+    ++RunErrors;
+    return true;
 }
 
-// The data file as a run knows it, read when it is new to the run or has
-// changed; null when it is not a regular file or cannot be read. A FIFO or a
-// device is never opened: reading one would wait or never end.
-DataFile* knownDataFile(const QString& path) {
-    const platform::FileStatus st = platform::GetFileStatus(path);
-    if (!st.isFile) {
-        dataFiles().remove(path);
+// Logs line at level 0 and counts it, once in a run; true the first time.
+bool reportOnce(const QString& line) {
+    if (!countOnce(line)) return false;
+    WriteLog(line, 0);
+    return true;
+}
+
+QString cannotBeUsed(const QString& what, const QString& path, const QString& why) {
+    return "The planner " + what + " '" + path + "' cannot be used - " + why + " - no planner records are written";
+}
+
+// The data folder held for path. Without recheck a folder held for that very
+// path is taken as it is: the run writes into the folder it opened, whatever
+// the path leads to now. With recheck (each settings load) it is kept only
+// when path, opened again under the link rule, still leads to it. Otherwise
+// path is opened afresh. Null, with why, when it cannot be opened; a refusal
+// of the link rule is logged and counted once in a run.
+platform::HeldFolder* dataFolder(const QString& path, bool recheck, QString* why) {
+    PlannerRun& run = plannerRun();
+    if (run.folder.isOpen() && run.folderPath == path && !recheck) return &run.folder;
+    if (run.folder.isOpen() && run.folder.isAt(path)) {
+        run.folderPath = path;
+        return &run.folder;
+    }
+    run.files.clear();
+    run.folderPath.clear();
+    if (!run.folder.open(path, why)) {
+        if (run.folder.refused()) reportOnce(cannotBeUsed(QStringLiteral("data folder"), path, *why));
         return nullptr;
     }
-    auto it = dataFiles().find(path);
-    if (it != dataFiles().end() && it->size == st.size && it->modifiedSecs == st.modifiedSecs &&
-        it->modifiedNsecs == st.modifiedNsecs)
-        return &*it;
-    dataFiles().remove(path);
-    QByteArray data;
-    if (platform::ReadTrustedFile(path, data, nullptr) != platform::TrustedRead::Read) return nullptr;
-    DataFile file;
-    for (QByteArray line : data.split('\n')) {
-        if (line.endsWith('\r')) line.chop(1);
-        file.addLine(platform::TextFromBytes(line));
-    }
-    // A final line end leaves one empty piece behind it that is not a line.
-    if (data.endsWith('\n')) file.lines.removeLast();
-    if (!data.isEmpty()) file.lastByte = data.back();
-    remember(file, st);
-    return &*dataFiles().insert(path, std::move(file));
+    run.folderPath = path;
+    return &run.folder;
 }
 
-// Appends a record line to the data file, first closing a last line that
+// True when a run as root may not use the data folder: a link on its path
+// that root does not own (platform/TrustedLinks.h) would let its owner point
+// root's records at any folder. Logged at level 0 and counted as an error
+// once in a run; nothing is then written for the planner, and nobody is
+// asked for another folder, which a silent run would wait for. A folder that
+// cannot be opened for another reason is left to the folder check.
+bool dataFolderRefused(const QString& folder) {
+    QString why;
+    return !folder.isEmpty() && !dataFolder(folder, true, &why) && plannerRun().folder.refused();
+}
+
+// The same for the settings file that names the data folder.
+bool settingsRefused(const QString& settingsFile) {
+    QString why;
+    if (settingsFile.isEmpty() || !platform::RefusedPath(settingsFile, &why)) return false;
+    reportOnce(cannotBeUsed(QStringLiteral("settings file"), settingsFile, why));
+    return true;
+}
+
+// The data file of the date's month.
+QString monthFileName(const QDate& date) {
+    return PlandelDataPath + "D" + date.toString(QStringLiteral("yyyyMM")) + ".dat";
+}
+
+// True when path names a file directly in the data folder.
+bool inDataFolder(const QString& path) {
+    return !PlandelDataPath.isEmpty() && path.size() > PlandelDataPath.size() && path.startsWith(PlandelDataPath) &&
+           path.indexOf('/', PlandelDataPath.size()) < 0;
+}
+
+// Reads the month file again when it is not indexed or has changed since.
+bool broughtUpToDate(MonthFile& month, const platform::FileStamp& now, QString* why) {
+    if (month.indexed && now == month.known) return true;
+    QByteArray data;
+    if (!month.file.readAll(data, why)) return false;
+    month.index = RecordIndex::of(data);
+    month.known = now;
+    month.indexed = true;
+    return true;
+}
+
+// The month file at path, in the data folder, as the run holds it: opened once
+// (made when create says so and it is missing), then checked with one status
+// call relative to the held folder at each use: opened again when its name
+// holds another file now (Plandel saved it anew, it was deleted, a link was
+// put there), read again when it has grown. Null, with why, when it cannot
+// be used. Opening a month file for a record (create) that fails is logged
+// at level 0 and counted once in a run: a link or special file in its place
+// without a box (the link rule refuses another user's link, and no answer
+// mends either), any other failure with the box that asks to free the file.
+MonthFile* monthFile(const QString& path, bool create, QString* why) {
+    PlannerRun& run = plannerRun();
+    // The box that asks to free the file, shown once in a run.
+    const auto cannotOpen = [&] {
+        if (!countOnce("open " + path)) return;
+        WriteLog("ErrGetPlandelFileNameForDate: Cant open " + path, 0);
+        platform::MsgBox("Cant open the file " + path + "\r\nMake sure another program is not using it",
+                         platform::Buttons::OK, platform::Icon::Critical, QStringLiteral("Problem creating datafile"));
+    };
+    platform::HeldFolder* folder = dataFolder(PlandelDataPath, false, why);
+    if (!folder) {
+        // A refused folder is logged and counted already.
+        if (create && !run.folder.refused()) cannotOpen();
+        return nullptr;
+    }
+    if (auto it = run.files.find(path); it != run.files.end()) {
+        MonthFile& month = it->second;
+        if (!month.file.isOpen()) {
+            *why = month.failure;
+            return nullptr;
+        }
+        platform::FileStamp now;
+        if (month.file.stillNamed(*folder, now) && broughtUpToDate(month, now, why)) {
+            month.lastUse = ++run.uses;
+            return &month;
+        }
+        run.files.erase(it);
+    }
+    if (run.files.size() >= kHeldMonthFiles) {
+        auto oldest = run.files.begin();
+        for (auto it = run.files.begin(); it != run.files.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+        run.files.erase(oldest);
+    }
+    MonthFile& month = run.files[path];
+    month.lastUse = ++run.uses;
+    platform::FileStamp now;
+    if (month.file.open(*folder, path, create, QByteArrayLiteral("\r\n"), why) && month.file.stamp(now) &&
+        broughtUpToDate(month, now, why))
+        return &month;
+    const platform::HeldDataFile::Failure failure = month.file.failure();
+    month.file.close();
+    month.failure = *why;
+    if (!create) {
+        run.files.erase(path);
+        return nullptr;
+    }
+    if (failure == platform::HeldDataFile::Failure::Link || failure == platform::HeldDataFile::Failure::NotRegular) {
+        reportOnce("The planner month file '" + path + "' cannot be used - " + *why +
+                   " - none of its records are written");
+    } else {
+        cannotOpen();
+    }
+    return nullptr;
+}
+
+// The lines of a data file as one who asks about it knows them: the month
+// file the run holds when it is one of the data folder's, else read afresh.
+bool indexOf(const QString& path, RecordIndex& copy, const RecordIndex*& index) {
+    QString why;
+    if (inDataFolder(path)) {
+        const MonthFile* month = monthFile(path, false, &why);
+        if (month) index = &month->index;
+        return month != nullptr;
+    }
+    QByteArray data;
+    if (platform::ReadTrustedFile(path, data, nullptr) != platform::TrustedRead::Read) return false;
+    copy = RecordIndex::of(data);
+    index = &copy;
+    return true;
+}
+
+// Appends a record line to the month file, first closing a last line that
 // lacks its line end (saved by an editor, say), which the record would
-// otherwise join. False when the append failed.
-bool appendRecordLine(const QString& path, const QString& line) {
-    DataFile* file = knownDataFile(path);
-    const bool closeLastLine = file && file->lastByte != '\n';
-    const QString lead = closeLastLine ? QStringLiteral("\r\n") : QString();
-    if (!AppendLineToFile(path, lead + line, platform::NewFileOwner::FolderOwner)) {
-        dataFiles().remove(path);
+// otherwise join. False, with why, when the append failed.
+bool appendRecordLine(MonthFile& month, const QString& line, QString* why) {
+    const QString lead = month.index.lastByte != '\n' ? QStringLiteral("\r\n") : QString();
+    const QByteArray bytes = platform::BytesFromText(lead + line) + "\r\n";
+    if (!month.file.append(bytes, month.known.size, why)) {
+        month.indexed = false;
         return false;
     }
-    if (!file) return true;
-    const platform::FileStatus st = platform::GetFileStatus(path);
-    // A last line ending in a bare CR reads differently once closed: read again.
-    if (file->lastByte == '\r' || st.size != file->size + platform::BytesFromText(lead + line).size() + 2) {
-        dataFiles().remove(path);
+    platform::FileStamp now;
+    // A last line ending in a bare CR reads differently once closed, and
+    // another program may have appended at the same moment: read again.
+    if (!month.file.stamp(now) || month.index.lastByte == '\r' || now.size != month.known.size + bytes.size()) {
+        month.indexed = false;
         return true;
     }
-    file->addLine(line);
-    file->lastByte = '\n';
-    remember(*file, st);
+    month.index.addLine(line);
+    month.index.lastByte = '\n';
+    month.known = now;
     return true;
 }
 
@@ -139,32 +309,61 @@ QString fieldText(const QString& value) {
     return text;
 }
 
-// The refusal this run has logged and counted already: every record of the
-// run meets it again.
-QString& reportedRefusal() {
-    static QString reason;
-    return reason;
+// True when the lines hold a record of this date, time and text.
+bool recordExists(const RecordIndex& file, const QString& date, const QString& time, const QString& text) {
+    const QString sep = PlandelSeparator();
+    const QString dateField = sep + date + sep;
+    const QString timeField = sep + time + sep;
+    const QString fieldOfText = fieldText(text);
+    const QString textField = sep + fieldOfText + sep;
+    auto matches = [&](const QString& line) {
+        return !line.trimmed().isEmpty() && line.indexOf(dateField, 4) >= 0 && line.indexOf(timeField, 8) >= 0 &&
+               line.indexOf(textField, 11) >= 0;
+    };
+    // The text stands between two separators of any line that matches: only
+    // the lines holding it as a field need the full test.
+    const auto [first, last] = file.fields.equal_range(qHash(QStringView(fieldOfText)));
+    for (auto it = first; it != last; ++it)
+        if (matches(file.lines[*it])) return true;
+    return false;
 }
 
-// True when a run as root may not use path, the data folder or the settings
-// file that names it (what says which): a link on its path that root does
-// not own (platform/TrustedLinks.h) would let its owner point root's records
-// at any folder. Logged at level 0 and counted as an error once in a run;
-// nothing is then written for the planner, and nobody is asked for another
-// folder, which a silent run would wait for.
-bool refusedForRecords(const QString& path, const QString& what) {
-    QString why;
-    if (path.isEmpty() || !platform::RefusedPath(path, &why)) return false;
-    if (reportedRefusal() != why) {
-        reportedRefusal() = why;
-        WriteLog(
-            "The planner " + what + " '" + path + "' cannot be used - " + why + " - no planner records are written", 0);
-        ++RunErrors;
+// The next record ID of date in dataFile, whose lines these are.
+QString uniqueId(const RecordIndex& file, const QString& dataFile, const QDate& date, const QString& separator) {
+    const QStringList& lines = file.lines;
+    // An empty file reads as one whose first line is empty.
+    const QString firstLine = lines.isEmpty() ? QString() : lines.first().trimmed();
+    QString prefix;
+    if (firstLine.isEmpty())
+        prefix = GetFileNameFromPath(dataFile).left(1);
+    else if (firstLine.startsWith(QLatin1String("ID")))
+        prefix = QStringLiteral("C");
+    else
+        prefix = firstLine.left(1);
+    const QString dayText = date.toString(QStringLiteral("yyyyMMdd"));
+    const QString key = prefix + dayText;
+
+    // The day's highest sequence; it may have grown past four digits.
+    QString greatest;
+    if (separator == PlandelSeparator() && key.size() == 9) {
+        greatest = file.greatest.value(key).id;
+    } else {
+        qint64 greatestSequence = -1;
+        for (const QString& line : lines) {
+            const qsizetype end = line.indexOf(separator);
+            const QString id = separator.isEmpty() || end < 0 ? line : line.left(end);
+            if (!id.startsWith(key)) continue;
+            const qint64 sequence = qint64(NumericValue(id.mid(key.size())));
+            if (sequence > greatestSequence) {
+                greatestSequence = sequence;
+                greatest = id;
+            }
+        }
     }
-    return true;
+    if (greatest.isEmpty()) return key + "0001";
+    WriteLog(QStringLiteral("GetUniqueID : old ID = "), 3);
+    return createNextID(date, greatest);
 }
-
-bool dataFolderRefused(const QString& folder) { return refusedForRecords(folder, QStringLiteral("data folder")); }
 
 // The path may hold characters no folder name can hold: such a folder cannot be checked.
 bool usableFolderText(const QString& folder) { return !folder.contains(QChar(0)); }
@@ -197,14 +396,17 @@ void LoadPlandelSettings(QString& settingsFile) {
     if (settingsFile.isEmpty()) settingsFile = IniFile;
     CurrentDataFile.clear();
     // Settings that cannot be read name no folder, and asking for one would hold up the run.
-    if (refusedForRecords(settingsFile, QStringLiteral("settings file"))) return;
+    if (settingsRefused(settingsFile)) return;
     PlandelDataPath = ReadIni(settingsFile, Section::Plandel, Key::DataPath);
     if (dataFolderRefused(PlandelDataPath)) return;
     CheckPlandelDataPath(PlandelDataPath);
     if (PlandelDataPath.isEmpty()) PlandelDataPath = platform::ProgramFolder();
     if (!PlandelDataPath.endsWith('/')) PlandelDataPath += '/';
-    // Another folder found or given meanwhile is held to the same rule.
+    // Another folder found or given meanwhile is held to the same rule. The
+    // folder stays open for the run: its month files are reached from it.
     if (dataFolderRefused(PlandelDataPath)) return;
+    // A month file that could not be opened is tried again at each load.
+    std::erase_if(plannerRun().files, [](const auto& entry) { return !entry.second.file.isOpen(); });
     CurrentDataFile = GetPlandelFileNameForDate(platform::Now().date());
 }
 
@@ -271,13 +473,9 @@ QString FindPlandelDataPath() {
 }
 
 QString GetPlandelFileNameForDate(const QDate& date) {
-    const QString name = PlandelDataPath + "D" + date.toString(QStringLiteral("yyyyMM")) + ".dat";
-    if (QFileInfo::exists(name)) return name;
-    if (!AppendLineToFile(name, QString(), platform::NewFileOwner::FolderOwner)) {
-        WriteLog("ErrGetPlandelFileNameForDate: Cant open " + name, 0);
-        platform::MsgBox("Cant open the file " + name + "\r\nMake sure another program is not using it",
-                         platform::Buttons::OK, platform::Icon::Critical, QStringLiteral("Problem creating datafile"));
-    }
+    const QString name = monthFileName(date);
+    QString why;
+    monthFile(name, true, &why);
     return name;
 }
 
@@ -286,9 +484,10 @@ void AddPlandelRecord(PlandelRecord& record) {
         QString settings;
         LoadPlandelSettings(settings);
     }
-    // A data folder the run may not use, also one that has become another
-    // user's link since it was loaded: logged and counted as it was refused.
-    if (CurrentDataFile.isEmpty() || dataFolderRefused(PlandelDataPath)) {
+    // A data folder the run may not use: logged and counted as it was refused.
+    // The run writes into the folder it opened at the load, so a path that
+    // has become another user's link since leads its records nowhere else.
+    if (CurrentDataFile.isEmpty()) {
         WriteLog("AddPlandelRecord: no data folder to write to - record lost: " + record.Text, 3);
         return;
     }
@@ -296,20 +495,21 @@ void AddPlandelRecord(PlandelRecord& record) {
                int(NumericValue(record.EventDate.mid(6, 2))));
     // A record without a readable date is filed under today.
     if (!date.isValid()) date = platform::Now().date();
-    CurrentDataFile = GetPlandelFileNameForDate(date);
-    const platform::FileStatus st = platform::GetFileStatus(CurrentDataFile);
-    if (st.exists && !st.isFile) {
-        WriteLog("AddPlandelRecord: Cant append to " + CurrentDataFile +
-                     " - not a regular file - record lost: " + record.Text,
-                 0);
+    CurrentDataFile = monthFileName(date);
+    QString why;
+    MonthFile* month = monthFile(CurrentDataFile, true, &why);
+    if (!month) {
+        // Logged and counted when it was first met in this run.
+        WriteLog("AddPlandelRecord: Cant append to " + CurrentDataFile + " - " + why + " - record lost: " + record.Text,
+                 3);
         return;
     }
-    if (PlandelRecordExists(record.EventDate, record.EventTime, record.Text)) {
+    if (recordExists(month->index, record.EventDate, record.EventTime, record.Text)) {
         WriteLog("AddPlandelRecord: Cant add " + record.Text + "  - already exists", 3);
         return;
     }
     const QString separator = PlandelSeparator();
-    record.Id = GetUniqueID(CurrentDataFile, date, separator);
+    record.Id = uniqueId(month->index, CurrentDataFile, date, separator);
     if (record.Id.endsWith(separator)) record.Id.chop(1);
     const QString line = FormatPlandelRecord(record, separator, QString());
     if (line.trimmed().isEmpty()) {
@@ -317,29 +517,19 @@ void AddPlandelRecord(PlandelRecord& record) {
         return;
     }
     WriteLog("AddPlandelRecord (File Append) to " + CurrentDataFile + " - " + line, 3);
-    if (!appendRecordLine(CurrentDataFile, line))
-        WriteLog("AddPlandelRecord: Cant append to " + CurrentDataFile + " - record lost: " + record.Text, 0);
+    if (appendRecordLine(*month, line, &why)) return;
+    WriteLog("AddPlandelRecord: Cant append to " + CurrentDataFile + " - " + why + " - record lost: " + record.Text, 0);
+    if (!month->writeFailureCounted) {
+        month->writeFailureCounted = true;
+        ++RunErrors;
+    }
 }
 
 bool PlandelRecordExists(const QString& date, const QString& time, const QString& text) {
-    if (CurrentDataFile.isEmpty()) return false;
-    const DataFile* file = knownDataFile(CurrentDataFile);
-    if (!file) return false;
-    const QString sep = PlandelSeparator();
-    const QString dateField = sep + date + sep;
-    const QString timeField = sep + time + sep;
-    const QString fieldOfText = fieldText(text);
-    const QString textField = sep + fieldOfText + sep;
-    auto matches = [&](const QString& line) {
-        return !line.trimmed().isEmpty() && line.indexOf(dateField, 4) >= 0 && line.indexOf(timeField, 8) >= 0 &&
-               line.indexOf(textField, 11) >= 0;
-    };
-    // The text stands between two separators of any line that matches: only
-    // the lines holding it as a field need the full test.
-    const auto [first, last] = file->fields.equal_range(qHash(QStringView(fieldOfText)));
-    for (auto it = first; it != last; ++it)
-        if (matches(file->lines[*it])) return true;
-    return false;
+    RecordIndex copy;
+    const RecordIndex* index = nullptr;
+    return !CurrentDataFile.isEmpty() && indexOf(CurrentDataFile, copy, index) &&
+           recordExists(*index, date, time, text);
 }
 
 QString FormatPlandelRecord(const PlandelRecord& record, const QString& separator, const QString& terminator) {
@@ -356,45 +546,14 @@ QString FormatPlandelRecord(const PlandelRecord& record, const QString& separato
 }
 
 QString GetUniqueID(const QString& dataFile, const QDate& date, const QString& separator) {
-    const DataFile* file = knownDataFile(dataFile);
-    if (!file) {
+    RecordIndex copy;
+    const RecordIndex* index = nullptr;
+    if (!indexOf(dataFile, copy, index)) {
         WriteLog("GetUniqueID : Cant open filename '" + dataFile + "'", 0);
         platform::MsgBox("Cant open filename '" + dataFile + "'");
         return {};
     }
-    const QStringList& lines = file->lines;
-    // An empty file reads as one whose first line is empty.
-    const QString firstLine = lines.isEmpty() ? QString() : lines.first().trimmed();
-    QString prefix;
-    if (firstLine.isEmpty())
-        prefix = GetFileNameFromPath(dataFile).left(1);
-    else if (firstLine.startsWith(QLatin1String("ID")))
-        prefix = QStringLiteral("C");
-    else
-        prefix = firstLine.left(1);
-    const QString dayText = date.toString(QStringLiteral("yyyyMMdd"));
-    const QString key = prefix + dayText;
-
-    // The day's highest sequence; it may have grown past four digits.
-    QString greatest;
-    if (separator == PlandelSeparator() && key.size() == 9) {
-        greatest = file->greatest.value(key).id;
-    } else {
-        qint64 greatestSequence = -1;
-        for (const QString& line : lines) {
-            const qsizetype end = line.indexOf(separator);
-            const QString id = separator.isEmpty() || end < 0 ? line : line.left(end);
-            if (!id.startsWith(key)) continue;
-            const qint64 sequence = qint64(NumericValue(id.mid(key.size())));
-            if (sequence > greatestSequence) {
-                greatestSequence = sequence;
-                greatest = id;
-            }
-        }
-    }
-    if (greatest.isEmpty()) return key + "0001";
-    WriteLog(QStringLiteral("GetUniqueID : old ID = "), 3);
-    return createNextID(date, greatest);
+    return uniqueId(*index, dataFile, date, separator);
 }
 
 QString createNextID(const QDate& date, const QString& lastID) {
@@ -459,8 +618,13 @@ void RecordBackupToPlandel(qint64 files, qint64 bytes, qint64 errors, const QStr
     record.Kind = QStringLiteral("Batch");
     record.FilePath = platform::ProgramFolder() + '/' + platform::ProgramName();
     AddPlandelRecord(record);
-    // The run is over: the next one reads the data files afresh, and meets a
-    // refused data folder as a new error.
-    dataFiles().clear();
-    reportedRefusal().clear();
+    EndPlandelRun();
+}
+
+void EndPlandelRun() {
+    PlannerRun& run = plannerRun();
+    run.files.clear();
+    run.folder.close();
+    run.folderPath.clear();
+    run.counted.clear();
 }

@@ -35,7 +35,12 @@ QString PlandelSeparator();
 // Reads [plandel] dataPath from settingsFile ("" stands for the program's
 // settings file, and the caller's text receives that path), checks that the
 // folder can be written (asking for another one when it cannot) and makes sure
-// the current month's data file exists.
+// the current month's data file exists. The data folder is opened under the
+// link rule of a run as root (platform/TrustedLinks.h) and held for the run,
+// with the month files in it: a later load keeps them while the folder's path
+// still leads to the folder held. A refused settings file or data folder is a
+// level-0 line and an error of the run (once in a run), and no record is
+// written.
 void LoadPlandelSettings(QString& settingsFile);
 
 // Leaves folder as it is when it can be written; otherwise asks the user for
@@ -46,16 +51,21 @@ void CheckPlandelDataPath(QString& folder);
 // or by the user.
 QString FindPlandelDataPath();
 
-// The data file of the date's month, created holding one empty line when missing.
+// The data file of the date's month, created holding one empty line when
+// missing, and held open for the run. A link or special file in its place,
+// which is never opened, is a level-0 line and an error of the run (once in a
+// run); any other failure to open it is one too, with a box.
 QString GetPlandelFileNameForDate(const QDate& date);
 
 // Appends the record to the data file of its own month, filling in its Id,
-// unless the same date, time and text are already there. A run reads each data
-// file once and then only appends to it (the run record ends the run), so a
-// record costs the same however long the file is; lines added by another
-// program meanwhile are read again. A data file that is not a regular file (a
-// FIFO, a device, a link to one) is never opened: the record is lost with a
-// level-0 log line.
+// unless the same date, time and text are already there. A run opens and
+// reads each month file once, holds it open, and then only appends to it (the
+// run record ends the run), so a record costs the same however long the file
+// is: one status call of the file's name in the held folder tells whether
+// another program has added lines (they are read again) or put another file
+// there (opened afresh, under the same rules). A record whose month file
+// cannot be used is lost (GetPlandelFileNameForDate says how that is logged);
+// a write that fails is a level-0 line and an error of the run.
 void AddPlandelRecord(PlandelRecord& record);
 
 // Fields 0, 1, 2, 3, 5 to 14 and 4, each followed by separator, then
@@ -75,8 +85,13 @@ QString createNextID(const QDate& date, const QString& lastID);
 // Records one copied file from its file-list row.
 void RecordFileToPlandel(const FileListModel::Row& row);
 
-// Records one backup run.
+// Records one backup run, and ends the run (EndPlandelRun).
 void RecordBackupToPlandel(qint64 files, qint64 bytes, qint64 errors, const QString& destination);
+
+// The run is over: the month files and the data folder held for it are
+// closed, and the next run opens and reads them afresh and counts a failure
+// it meets again as an error of its own.
+void EndPlandelRun();
 
 // The text of a run record.
 QString PlandelRunText(qint64 files, qint64 bytes, qint64 errors, const QString& destination);

@@ -29,15 +29,6 @@ gid_t groupOfNewFile(const struct stat& folder) {
     return folder.st_gid;
 }
 
-// Gives the file fd, just made in folder, to the folder's owner, private,
-// unless root owns the folder.
-bool handOver(int fd, int folder) {
-    struct stat st {};
-    if (::fstat(folder, &st) != 0) return false;
-    if (st.st_uid == 0) return true;
-    return ::fchown(fd, st.st_uid, groupOfNewFile(st)) == 0 && ::fchmod(fd, 0600) == 0;
-}
-
 // Opens path with flags as a run as root does for NewFileOwner::FolderOwner:
 // a file it makes in a folder another user owns is hers and private before
 // anything is written to it; one in root's folder is root's (NewFileMode).
@@ -48,7 +39,7 @@ int openHandedOver(const QString& path, int flags) {
     int fd = ::openat(folder, name.constData(), flags | O_CREAT | O_EXCL, NewFileMode());
     const bool made = fd >= 0;
     if (!made && errno == EEXIST) fd = ::openat(folder, name.constData(), flags);
-    if (made && !handOver(fd, folder)) {
+    if (made && !GiveToFolderOwner(fd, folder)) {
         const int error = errno;
         ::close(fd);
         ::unlinkat(folder, name.constData(), 0);
@@ -62,6 +53,13 @@ int openHandedOver(const QString& path, int flags) {
 }
 
 }  // namespace
+
+bool GiveToFolderOwner(int fd, int folder) {
+    struct stat st {};
+    if (::fstat(folder, &st) != 0) return false;
+    if (st.st_uid == 0) return true;
+    return ::fchown(fd, st.st_uid, groupOfNewFile(st)) == 0 && ::fchmod(fd, 0600) == 0;
+}
 
 unsigned NewFileMode() { return ::geteuid() == 0 ? 0600 : 0666; }
 

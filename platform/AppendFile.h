@@ -36,6 +36,11 @@ enum class NewFileOwner {
                   // another program of hers (the planner's data files)
 };
 
+// Gives fd, a file a run as root has just made in folder, to the folder's
+// owner as NewFileOwner::FolderOwner says, before anything is written to it;
+// nothing changes when root owns the folder. False when it cannot be done.
+bool GiveToFolderOwner(int fd, int folder);
+
 // Opens path for writing, creating it when absent (NewFileMode, or handed
 // over to the folder's owner before anything is written, as owner says).
 // Run as root, path is reached under the link rule of TrustedLinks.h.

@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileCopy.h"
 #include "platform/FileStatus.h"
+#include "platform/HeldDataFile.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/ScriptedBoxes.h"
 #include "support/TestEnvironment.h"
@@ -429,7 +430,12 @@ TEST_F(CopyLoopTest, RecordingAddsOneRecordPerCopiedFile) {
     source("b.txt", "bb");
     addRow(env.path("src/missing.txt"));
     boxes.answerAllWith(platform::Answer::Yes);
+    // The month file is opened once for the whole run, records and run record alike.
+    int opens = 0;
+    platform::SetBeforeDataFileOpen([&](const QString&) { ++opens; });
     run();
+    platform::SetBeforeDataFileOpen({});
+    EXPECT_EQ(opens, 1);
     const QStringList planner = env.readLines("plan/D200304.dat");
     ASSERT_EQ(planner.size(), 4);
     EXPECT_TRUE(planner[1].contains(S + "PCFile" + S + S + env.path("src/a.txt") + S));

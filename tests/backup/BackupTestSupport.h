@@ -15,6 +15,7 @@ inline void UseProgramFolderOf(TestEnvironment& env) {
     IniFile = env.ini();
     PathListFile = env.path("MyPaths.txt");
     ExcludedPathListFile = env.path("ExcludedPaths.txt");
+    EndPlandelRun();
     PlandelDataPath.clear();
     CurrentDataFile.clear();
     RunErrors = 0;

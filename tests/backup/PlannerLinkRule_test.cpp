@@ -152,13 +152,37 @@ protected:
         PlannerLinkRuleTest::SetUp();
         if (IsSkipped()) return;
         RunningSilently = true;
-        WriteBytes(env.path("src/a.txt"), "aaaa");
-        const qint64 at = BackupTestNow().addSecs(-3600).toSecsSinceEpoch();
-        const struct timespec times[2] = {{at, 0}, {at, 0}};
-        ::utimensat(AT_FDCWD, encoded(env.path("src/a.txt")).constData(), times, 0);
+        source("a.txt", "aaaa");
         env.writeFile("MyPaths.txt", env.path("src/*") + "\r\n");
         makeFolder(env.path("plan"), 0, 0, 0755);
         writeIni(env.path("plan"));
+    }
+    void TearDown() override {
+        platform::SetBeforeCopyStep({});
+        PlannerLinkRuleTest::TearDown();
+    }
+    void source(const QString& name, const QByteArray& data) {
+        WriteBytes(env.path("src/" + name), data);
+        const qint64 at = BackupTestNow().addSecs(-3600).toSecsSinceEpoch();
+        const struct timespec times[2] = {{at, 0}, {at, 0}};
+        ::utimensat(AT_FDCWD, encoded(env.path("src/" + name)).constData(), times, 0);
+    }
+    // Her planner folder, in which she can put what she likes; every copied
+    // file is recorded.
+    void plannerFolderOfHers() {
+        ASSERT_EQ(::chown(encoded(env.path("plan")).constData(), kAnna, kAnna), 0);
+        writeIni(env.path("plan"));
+        env.writeFile("corvex.ini", env.readFile("corvex.ini").replace("[Plandel]", "RecordToPlandel=1\r\n[Plandel]"));
+    }
+    // She (in a process of her own) puts her link to target in place of the
+    // month file, moving a month file that is there to mine.dat.
+    void herLinkAsTheMonthFile(const QString& target) {
+        const QString month = env.path("plan/D200304.dat");
+        const auto herSteps = [&] {
+            if (QFile::exists(month) && !QFile::rename(month, env.path("plan/mine.dat"))) return 1;
+            return ::symlink(encoded(target).constData(), encoded(month).constData()) == 0 ? 0 : 2;
+        };
+        EXPECT_EQ(ExitStatusAs(kAnna, kAnna, herSteps), 0);
     }
     int run() {
         form = std::make_unique<frmProgress>();
@@ -229,4 +253,57 @@ TEST_F(RefusedLinksInARunTest, SettingsReachedThroughHerLinkEndTheProgramWithThe
     EXPECT_TRUE(docs.opened.isEmpty());
     EXPECT_TRUE(log().contains(",Cant use the settings file '" + env.ini() + "' - " + env.ini() +
                                " is a link owned by 4242\r\n"));
+}
+
+// Her link as the month file of her planner folder: root's run logs it, counts
+// it, and copies every file without waiting at a box; nothing reaches the
+// file the link leads to, and the date of the backup is stored.
+TEST_F(RefusedLinksInARunTest, HerLinkAsTheMonthFileIsAnErrorAndEveryFileIsCopied) {
+    source("b.txt", "bb");
+    source("c.txt", "c");
+    const QByteArray rootsFile = "root's own\n";
+    WriteBytes(env.path("roots.dat"), rootsFile);
+    for (const char* target : {"roots.dat", "nothing-yet.dat"}) {
+        SCOPED_TRACE(target);
+        RemoveTree(env.path("dest"));
+        QFile::remove(env.path("plan/D200304.dat"));
+        QFile::remove(env.path("corvex.log"));
+        plannerFolderOfHers();
+        herLinkAsTheMonthFile(env.path(target));
+        RunErrors = 0;
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(ReadBytes(env.path("dest/a.txt")), "aaaa");
+        EXPECT_EQ(ReadBytes(env.path("dest/b.txt")), "bb");
+        EXPECT_EQ(ReadBytes(env.path("dest/c.txt")), "c");
+        EXPECT_EQ(ReadIni(env.ini(), "general", "dateOfLastBackup"), "2003-04-28 14:05:30");
+        EXPECT_EQ(ReadBytes(env.path("roots.dat")), rootsFile);
+        EXPECT_FALSE(QFile::exists(env.path("nothing-yet.dat")));
+        EXPECT_EQ(log().count(",The planner month file '" + env.path("plan/D200304.dat") + "' cannot be used - " +
+                              env.path("plan/D200304.dat") +
+                              " is a link owned by 4242 - none of its records are written\r\n"),
+                  1);
+        EXPECT_EQ(RunExitStatus(), 1);
+        EXPECT_EQ(boxes.count(), 0);
+    }
+}
+
+// The month file root made in her folder is hers; after the first copy she
+// puts her link to root's file in its place. The first file's record is in
+// her file, no record goes through the link.
+TEST_F(RefusedLinksInARunTest, HerLinkPutInPlaceOfTheMonthFileDuringTheRunGetsNothing) {
+    source("b.txt", "bb");
+    WriteBytes(env.path("roots.dat"), "root's own\n");
+    plannerFolderOfHers();
+    int copies = 0;
+    platform::SetBeforeCopyStep([&](const QString&) {
+        if (++copies == 2) herLinkAsTheMonthFile(env.path("roots.dat"));
+    });
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(ReadBytes(env.path("dest/b.txt")), "bb");
+    EXPECT_EQ(ReadBytes(env.path("roots.dat")), "root's own\n");
+    const QString hers = env.readFile("plan/mine.dat");
+    EXPECT_EQ(hers.count("PCFile"), 1) << hers.toStdString();
+    EXPECT_EQ(log().count(" is a link owned by 4242 - none of its records are written\r\n"), 1);
+    EXPECT_EQ(RunExitStatus(), 1);
+    EXPECT_EQ(boxes.count(), 0);
 }

@@ -2,11 +2,14 @@
 #include "BackupTestSupport.h"
 #include "foundation/IniFile.h"
 #include "foundation/NumberText.h"
+#include "platform/HeldDataFile.h"
+#include "support/FullDisk.h"
 #include "support/ScriptedBoxes.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <sys/stat.h>
 #include <functional>
@@ -273,12 +276,16 @@ TEST_F(PlandelTest, ADataFileThatIsNotARegularFileIsAnErrorNotAHang) {
     struct Case {
         const char* what;
         std::function<void(const QString&)> make;
+        QString why;
     };
     const Case cases[] = {
-        {"FIFO", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0644); }},
-        {"link to /dev/zero", [](const QString& p) { QFile::link("/dev/zero", p); }},
+        {"FIFO", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0644); }, "Not a regular file"},
+        {"link to /dev/zero", [](const QString& p) { QFile::link("/dev/zero", p); }, "Is a symbolic link"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndPlandelRun();
+        RunErrors = 0;
         QFile::remove(env.path("plan/D200304.dat"));
         QFile::remove(env.path("corvex.log"));
         c.make(env.path("plan/D200304.dat"));
@@ -286,13 +293,115 @@ TEST_F(PlandelTest, ADataFileThatIsNotARegularFileIsAnErrorNotAHang) {
         const FileListModel::Row a = fileRow("/home/anna/a.txt", "5", "2003-04-28 09:15");
         RecordFileToPlandel(a);
         RecordBackupToPlandel(1, 5, 0, "/b/");
+        // One line and one error for the run, however many records it loses.
         const QStringList log = env.readLines("corvex.log");
-        ASSERT_EQ(log.size(), 2) << c.what;
-        EXPECT_TRUE(log[0].endsWith(",AddPlandelRecord: Cant append to " + env.path("plan/D200304.dat") +
-                                    " - not a regular file - record lost: a.txt (5 bytes)"))
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log[0].endsWith(",The planner month file '" + env.path("plan/D200304.dat") + "' cannot be used - " +
+                                    c.why + " - none of its records are written"))
             << log[0].toStdString();
-        EXPECT_EQ(boxes.count(), 0) << c.what;
+        EXPECT_EQ(RunErrors, 1);
+        EXPECT_EQ(boxes.count(), 0);
     }
+}
+
+// Opens of each data file, counted through the platform's seam.
+class CountedOpens {
+public:
+    CountedOpens() {
+        platform::SetBeforeDataFileOpen([this](const QString& path) { ++opens[path]; });
+    }
+    ~CountedOpens() { platform::SetBeforeDataFileOpen({}); }
+    QHash<QString, int> opens;
+};
+
+TEST_F(PlandelTest, ARunOpensEachMonthFileOnceAndHoldsItToTheEnd) {
+    CountedOpens counted;
+    load();
+    // The files' months alternate, as the folders of a run give them.
+    for (const char* modified : {"2003-04-28 09:15", "2003-03-15 08:00", "2003-04-28 09:20", "2003-03-15 08:05"})
+        RecordFileToPlandel(fileRow("/w/" + QString(modified).right(5) + ".doc", "10", modified));
+    RecordBackupToPlandel(4, 40, 0, "/b/");
+    const QString april = env.path("plan/D200304.dat");
+    const QString march = env.path("plan/D200303.dat");
+    EXPECT_EQ(counted.opens, (QHash<QString, int>{{april, 1}, {march, 1}}));
+    EXPECT_EQ(ids("plan/D200304.dat"), (QStringList{"D200304280001", "D200304280002", "D200304280003"}));
+    EXPECT_EQ(ids("plan/D200303.dat"), (QStringList{"D200303150001", "D200303150002"}));
+    // The next run opens and reads it afresh.
+    load();
+    RecordFileToPlandel(fileRow("/w/next.doc", "10", "2003-04-28 10:00"));
+    EXPECT_EQ(counted.opens[april], 2);
+    EXPECT_EQ(ids("plan/D200304.dat").last(), "D200304280004");
+}
+
+// Plandel saves a month file anew, or it is deleted, while the run holds it:
+// the next record goes into the file its name holds now, never the old one.
+TEST_F(PlandelTest, AMonthFileReplacedDuringTheRunIsOpenedAgain) {
+    const QString path = env.path("plan/D200304.dat");
+    const QByteArray saved = "\r\nD200304280007" + S.toUtf8() + "20030428" + S.toUtf8() + "x" + S.toUtf8() + "\r\n";
+    const struct Case {
+        const char* what;
+        std::function<void()> change;
+        QStringList ids;
+    } cases[] = {
+        {"saved anew",
+         [&] {
+             WriteBytes(env.path("plan/new.tmp"), saved);
+             ASSERT_TRUE(QFile::remove(path) && QFile::rename(env.path("plan/new.tmp"), path));
+         },
+         {"D200304280007", "D200304280008"}},
+        {"deleted", [&] { ASSERT_TRUE(QFile::remove(path)); }, {"D200304280001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndPlandelRun();
+        QFile::remove(path);
+        CountedOpens counted;
+        load();
+        RecordFileToPlandel(fileRow("/w/a.doc", "1", "2003-04-28 09:00"));
+        c.change();
+        RecordFileToPlandel(fileRow("/w/b.doc", "1", "2003-04-28 09:10"));
+        EXPECT_EQ(ids("plan/D200304.dat"), c.ids);
+        EXPECT_TRUE(ReadBytes(path).startsWith("\r\n"));
+        EXPECT_EQ(counted.opens[path], 2);
+    }
+}
+
+// A settings load in the run keeps the folder it holds only while the
+// folder's path still leads to it.
+TEST_F(PlandelTest, ALaterLoadFollowsTheFolderToWhereItsPathLeadsNow) {
+    load();
+    RecordFileToPlandel(fileRow("/w/a.doc", "1", "2003-04-28 09:00"));
+    ASSERT_TRUE(QDir(env.folder()).rename("plan", "plan-old"));
+    ASSERT_TRUE(QDir().mkpath(env.path("plan")));
+    RecordBackupToPlandel(1, 1, 0, "/b/");
+    EXPECT_EQ(ids("plan-old/D200304.dat"), QStringList{"D200304280001"});
+    EXPECT_EQ(ids("plan/D200304.dat"), QStringList{"D200304280001"});
+    EXPECT_TRUE(env.readFile("plan/D200304.dat").contains("Corvex copied"));
+}
+
+// A record that cannot be written is an error of the run, and leaves no part
+// of its line in the file.
+TEST_F(PlandelTest, ARecordThatDoesNotFitOnTheDiskIsAnError) {
+    FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "needs root to mount a small tmpfs to fill";
+    const QString path = disk.path("D200304.dat");
+    // The file's last page has room for a few bytes of a record only.
+    const QByteArray old = "\r\n" + QByteArray(4090, 'x') + "\r\n";
+    WriteBytes(path, old);
+    writeIni(disk.path(""));
+    QString settings;
+    LoadPlandelSettings(settings);
+    disk.fill();
+    RecordFileToPlandel(fileRow("/w/a.doc", "1", "2003-04-28 09:00"));
+    RecordFileToPlandel(fileRow("/w/b.doc", "1", "2003-04-28 09:10"));
+    EXPECT_EQ(ReadBytes(path), old);
+    const QStringList log = env.readLines("corvex.log");
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log[1].endsWith(",AddPlandelRecord: Cant append to " + path +
+                                " - No space left on device - record lost: b.doc (1 bytes)"))
+        << log[1].toStdString();
+    EXPECT_EQ(RunErrors, 1);
+    EXPECT_EQ(boxes.count(), 0);
 }
 
 TEST_F(PlandelTest, OtherLinesOfTheDataFileKeepTheirBytes) {
