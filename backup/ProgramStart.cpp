@@ -8,6 +8,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Logging.h"
 #include "foundation/ProgramPaths.h"
+#include "foundation/ProgramSetup.h"
 #include "foundation/SettingValue.h"
 #include "foundation/SettingsKeys.h"
 #include "foundation/ShellLauncher.h"
@@ -23,6 +24,7 @@ bool IsSilentSetting(const QString& value) {
 }
 
 void Main() {
+    SetUpProgram(QStringLiteral("corvex"));
     if (!Initialise()) return;
     if (IsSilentSetting(ReadIni(IniFile, Section::General, Key::RunSilently))) {
         RunningSilently = true;

@@ -3,8 +3,9 @@
 // the start-up window.
 #include <QString>
 
-// The program's entry: loads the settings, then runs silently or shows the
-// start-up window.
+// The program's entry, once its application object exists: names the program
+// and sets up its windows as both programs do (SetUpProgram), loads the
+// settings, then runs silently or shows the start-up window.
 void Main();
 
 // Loads the settings into the program-wide values. When the settings file is

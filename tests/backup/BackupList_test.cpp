@@ -603,8 +603,10 @@ TEST_F(CopyLoopTest, AListThatMayMissChangesKeepsTheDateOfTheLastBackup) {
 // it waits (an error of each run) only while that folder is away; gone from
 // a folder that is there, whatever folders between are missing, or below no
 // listed folder any more, it is taken out of the list with a level-1 line.
+// The disk is listed inside a listed tree: its file is told from the disk's
+// own entry, not from the tree around it, which is there.
 TEST_F(CopyLoopTest, AWaitingFileWaitsOnlyWhileItsListedFolderIsAway) {
-    entries = {env.path("src/*"), env.path("usb/*"), env.path("plain")};
+    entries = {env.path("src/*"), env.path("src/usb/*"), env.path("plain")};
     enum Fate { Listed, Waits, Gone, Unlisted };
     const struct {
         QString path;
@@ -612,7 +614,7 @@ TEST_F(CopyLoopTest, AWaitingFileWaitsOnlyWhileItsListedFolderIsAway) {
         Fate fate;
     } cases[] = {
         {env.path("src/work/there.txt"), true, Listed},
-        {env.path("usb/photos/away.jpg"), true, Waits},  // the disk is unplugged below
+        {env.path("src/usb/photos/away.jpg"), true, Waits},  // the disk is unplugged below
         {env.path("src/work/gone.txt"), false, Gone},
         {env.path("src/deleted/deeper/old.txt"), false, Gone},  // its folders deleted for good
         {env.path("other/kept.txt"), true, Unlisted},           // its folder taken off the list
@@ -624,7 +626,7 @@ TEST_F(CopyLoopTest, AWaitingFileWaitsOnlyWhileItsListedFolderIsAway) {
         failed += (c.path + "\r\n").toUtf8();
     }
     WriteBytes(env.path("failed.txt"), failed);
-    ASSERT_TRUE(QDir().rename(env.path("usb"), env.path("usb-away")));
+    ASSERT_TRUE(QDir().rename(env.path("src/usb"), env.path("usb-away")));
     const int threshold = LogThreshold;
     LogThreshold = 1;
     EXPECT_EQ(AddEarlierFailures(&rows, entries), 1) << "the file that waits is an error of the run";
@@ -637,7 +639,7 @@ TEST_F(CopyLoopTest, AWaitingFileWaitsOnlyWhileItsListedFolderIsAway) {
         const std::string what = c.path.toStdString();
         EXPECT_EQ(added.contains(c.path), c.fate == Listed) << what;
         EXPECT_EQ(env.readLines("failed.txt").contains(c.path), c.fate == Waits) << what;
-        EXPECT_EQ(log.contains(",Cant reach '" + c.path + "' - its listed folder " + env.path("usb/") +
+        EXPECT_EQ(log.contains(",Cant reach '" + c.path + "' - its listed folder " + env.path("src/usb/") +
                                " or a folder below it is missing or cannot be read; kept for a retry\r\n"),
                   c.fate == Waits)
             << what;
@@ -649,11 +651,11 @@ TEST_F(CopyLoopTest, AWaitingFileWaitsOnlyWhileItsListedFolderIsAway) {
     EXPECT_EQ(ReadBytes(env.path("dest/there.txt")), "x");
 
     // The disk back, the file is listed and copied, and nothing waits.
-    ASSERT_TRUE(QDir().rename(env.path("usb-away"), env.path("usb")));
+    ASSERT_TRUE(QDir().rename(env.path("usb-away"), env.path("src/usb")));
     rows.clear();
     EXPECT_EQ(AddEarlierFailures(&rows, entries), 0);
     ASSERT_EQ(rows.count(), 1);
-    EXPECT_EQ(rows.row(0).path, env.path("usb/photos/away.jpg"));
+    EXPECT_EQ(rows.row(0).path, env.path("src/usb/photos/away.jpg"));
     run();
     EXPECT_EQ(ReadBytes(env.path("dest/away.jpg")), "x");
     EXPECT_FALSE(QFileInfo::exists(env.path("failed.txt")));

@@ -1,6 +1,7 @@
 #include "backup/ProgramStart.h"
 #include "backup/BackupValues.h"
 #include "backup/WelcomeMessage.h"
+#include "foundation/FocusedButtonEnter.h"
 #include "foundation/IniFile.h"
 #include "platform/Process.h"
 #include "support/OpenedDocuments.h"
@@ -8,6 +9,7 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 namespace {
 class StartupTest : public ::testing::Test {
@@ -31,6 +33,18 @@ TEST_F(StartupTest, MissingSettingsFileStartsTheSettingsProgramAndEnds) {
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].endsWith(",Initialising : Cant find ini file '" + env.path("corvex.ini") + "'"));
     EXPECT_EQ(boxes.count(), 0);
+}
+
+// The program's entry starts as both programs do, before it looks for the
+// settings: the program is named, and Enter on a focused button presses it.
+TEST_F(StartupTest, MainStartsWithTheSharedStartUp) {
+    const QString testProgram = QCoreApplication::applicationName();
+    delete qApp->findChild<FocusedButtonEnter*>(QString(), Qt::FindDirectChildrenOnly);
+    Main();  // no settings file: it ends at once
+    EXPECT_EQ(env.endCalls(), 1);
+    EXPECT_EQ(QCoreApplication::applicationName().toStdString(), "corvex");
+    EXPECT_NE(qApp->findChild<FocusedButtonEnter*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
+    QCoreApplication::setApplicationName(testProgram);
 }
 
 TEST_F(StartupTest, SettingsFillTheProgramWideValues) {

@@ -60,7 +60,7 @@ Presses returnOnTheOtherButton() {
 
 }  // namespace
 
-// Both programs' main start through SetUpProgram: it names the program and
+// Both programs start through SetUpProgram: it names the program and
 // gives every window of it Enter on the focused button.
 TEST(ProgramSetupTest, EachProgramStartsWithItsNameVersionAndEnterOnTheFocusedButton) {
     const QString testProgram = QCoreApplication::applicationName();

@@ -994,22 +994,28 @@ TEST(FileCopy, RootCopiesIntoNoFolderAnotherUserMadeOrMayWrite) {
     }
     // Kept folders: the level for src/anna may be Anna's own (an earlier
     // run gave it to her) or root's, never Ben's, and never open to others
-    // more than src/anna is.
+    // more than src/anna is: a group may write in it only when it is the
+    // group that may write in src/anna.
     const struct {
         const char* name;
         uid_t owner;
+        gid_t group;
         mode_t mode;
+        mode_t sourceMode;  // of src/anna, group kAnna
         bool used;
     } keptFolders[] = {
-        {"the source folder's owner", kAnna, 0750, true},
-        {"root, while the run copies", 0, 0700, true},
-        {"another user", kBert, 0750, false},
-        {"the owner, open to all", kAnna, 0777, false},
+        {"the source folder's owner", kAnna, kAnna, 0750, 0750, true},
+        {"root, while the run copies", 0, 0, 0700, 0750, true},
+        {"another user", kBert, kBert, 0750, 0750, false},
+        {"the owner, open to all", kAnna, kAnna, 0777, 0750, false},
+        {"the owner, her group may write as in the source", kAnna, kAnna, 0770, 0770, true},
+        {"the owner, another group may write", kAnna, kBert, 0770, 0770, false},
     };
     for (const auto& c : keptFolders) {
+        chmodTo(dir.filePath("src/anna"), c.sourceMode);
         QDir(dir.filePath("dest/20240101")).removeRecursively();
         QDir(dir.filePath("dest")).mkpath(QStringLiteral("20240101/") + kept);
-        chownTo(dir.filePath("dest/20240101/") + kept, c.owner, c.owner);
+        chownTo(dir.filePath("dest/20240101/") + kept, c.owner, c.group);
         chmodTo(dir.filePath("dest/20240101/") + kept, c.mode);
         platform::CopyRun run;
         run.mirrorSourceFolders = true;
