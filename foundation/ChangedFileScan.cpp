@@ -27,8 +27,6 @@
 #include <QProgressBar>
 #include <QSet>
 #include <QTreeWidget>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -187,10 +185,9 @@ void keepEachFolderOnce(QWidget* expanded, const ListedFolderRows& listed) {
     QStringList kept;
     kept.reserve(rows.size());
     for (const QString& row : rows) {
-        const platform::Descriptor place(listed.openRow(row, O_PATH | O_DIRECTORY));
-        struct stat st {};
-        if (place.fd >= 0 && ::fstat(place.fd, &st) == 0) {
-            const platform::FolderId id{quint64(st.st_dev), quint64(st.st_ino)};
+        const platform::Descriptor place(listed.openRow(row, platform::FolderOpen::AsPlace));
+        platform::FolderId id;
+        if (platform::GetFolderId(place.fd, id)) {
             if (virtualDevices.contains(id.device)) {
                 WriteLog("BuildFolderList : " + row + " is a virtual file system - not scanned", 0);
                 continue;
@@ -263,7 +260,7 @@ int ListChangedFiles(const QDateTime& fromDate, const QDateTime& toDate, QWidget
             [&fso](const QString& folder, platform::FolderEntries& entries) {
                 return fso.TakeEntries(folder, entries);
             },
-            [&listed](const QString& folder) { return listed.openRow(folder, O_RDONLY | O_DIRECTORY); });
+            [&listed](const QString& folder) { return listed.openRow(folder, platform::FolderOpen::ForReading); });
     for (qsizetype row = 1; row <= n && files; ++row) {
         if (ScanStopRequested) break;
         if (expandedList && bar) bar->setValue(int(std::lrint(float(row) / float(n) * 100.0f)));
@@ -328,20 +325,15 @@ QString ListedFolderOf(const QString& path, const QStringList& entries) {
     return best;
 }
 
-int ListedFolderRows::openRow(const QString& row, int flags) const {
+int ListedFolderRows::openRow(const QString& row, platform::FolderOpen how) const {
     const QString rowSlash = row.endsWith(u'/') ? row : row + u'/';
     const Held* best = nullptr;
     for (const Held& h : held)
         if ((h.wholeTree ? rowSlash.startsWith(h.rowSlash) : rowSlash == h.rowSlash) &&
             (!best || h.rowSlash.size() > best->rowSlash.size()))
             best = &h;
-    if (!best) {
-        errno = ENOENT;
-        return -1;
-    }
-    QByteArray below = platform::BytesFromText(rowSlash.mid(best->rowSlash.size()));
-    below.chop(1);
-    return platform::OpenBeneath(best->folder->fd, below, flags);
+    if (!best) return -1;
+    return platform::OpenFolderBeneath(best->folder->fd, rowSlash.mid(best->rowSlash.size()).chopped(1), how);
 }
 
 int BuildFolderList(QWidget* folderList, QWidget* expandedList, QWidget* excludedList, const QString& backupFolder,
@@ -372,8 +364,11 @@ int BuildFolderList(QWidget* folderList, QWidget* expandedList, QWidget* exclude
         // could hand her root's files: it is not scanned, and the run keeps
         // the date of the last backup as for a folder that is away.
         QString why;
-        auto held = std::make_shared<platform::Descriptor>(platform::OpenTrustedPath(folder, O_PATH | O_DIRECTORY, &why));
-        if (held->fd < 0 && errno == ELOOP) {
+        const int opened = platform::OpenTrustedFolder(folder, platform::FolderOpen::AsPlace, &why);
+        // A refused link (or a chain of links that does not end) is ELOOP.
+        const bool refused = opened < 0 && errno == ELOOP;
+        const auto held = std::make_shared<platform::Descriptor>(opened);
+        if (refused) {
             WriteLog("BuildFolderList : " + folder + " is not backed up - " + why, 0);
             ++errors;
             listed->awayEntries << entry;

@@ -3,6 +3,7 @@
 // modification dates and the excluded list into the file list, one row per
 // file a backup would copy.
 #include "platform/Descriptor.h"
+#include "platform/TrustedLinks.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -102,9 +103,9 @@ struct ListedFolderRows {
     };
     std::vector<Held> held;
     // Opens the folder of a row from the listed folder that holds it (the
-    // longest that does) with flags, through no link below it; -1 with errno
-    // set when it cannot, ENOENT when no listed folder held open holds it.
-    int openRow(const QString& row, int flags) const;
+    // longest that does) as how says, through no link below it; -1 when it
+    // cannot, or when no listed folder held open holds it.
+    int openRow(const QString& row, platform::FolderOpen how) const;
 };
 int BuildFolderList(QWidget* folderList, QWidget* expandedList, QWidget* excludedList, const QString& backupFolder = {},
                     ListedFolderRows* listed = nullptr);

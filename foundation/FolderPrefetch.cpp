@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -161,11 +160,11 @@ struct WalkPrefetch::State {
                std::find(virtualDevices.begin(), virtualDevices.end(), id.device) != virtualDevices.end();
     }
     // The folder opened from the root by its path below it.
-    int open(const QString& folder, int flags) const {
+    int open(const QString& folder, platform::FolderOpen how) const {
         const qsizetype skip = folder.size() <= rootPath.size() ? folder.size()
                                : rootPath.endsWith(u'/')        ? rootPath.size()
                                                                 : rootPath.size() + 1;
-        return platform::OpenBeneath(root, platform::BytesFromText(folder.mid(skip)), flags);
+        return platform::OpenFolderBeneath(root, folder.mid(skip), how);
     }
 };
 
@@ -177,16 +176,12 @@ struct WalkPrefetch::State::WalkJob : Job {
 
     void run(const std::atomic<bool>& cancel) override {
         if (cancel) return;
-        const platform::Descriptor fd(state.open(folder, O_RDONLY | O_DIRECTORY));
+        const platform::Descriptor fd(state.open(folder, platform::FolderOpen::ForReading));
         result.opened = fd.fd >= 0 && platform::ReadSubFolders(fd.fd, folder, result.entries, result.subFolders, &result.id);
         if (!result.opened) {
             // Its identity tells whether it is to be passed over.
-            const platform::Descriptor place(state.open(folder, O_PATH | O_DIRECTORY));
-            struct stat st {};
-            if (place.fd >= 0 && ::fstat(place.fd, &st) == 0) {
-                result.id = {quint64(st.st_dev), quint64(st.st_ino)};
-                result.identified = true;
-            }
+            const platform::Descriptor place(state.open(folder, platform::FolderOpen::AsPlace));
+            result.identified = platform::GetFolderId(place.fd, result.id);
             return;
         }
         result.identified = true;
@@ -235,7 +230,7 @@ WalkRead WalkPrefetch::take(const QString& folder) {
 // ---------------------------------------------------------------------------
 
 int OpenFolderByName(const QString& folder) {
-    return platform::OpenTrustedPath(folder, O_RDONLY | O_DIRECTORY, nullptr);
+    return platform::OpenTrustedFolder(folder, platform::FolderOpen::ForReading, nullptr);
 }
 
 ScanRead ReadFolderForScan(int folder, platform::FolderEntries* given, const QStringList& masks, qint64 first,

@@ -16,8 +16,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QTreeWidget>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <memory>
 #include <set>
 #include <utility>
@@ -121,18 +119,17 @@ bool WalkFolderTree(const QString& folderPath, QWidget* listControl, const std::
     // The root is reached by name once, under the link rule; every folder
     // below it is opened from it. A folder that does not exist gives no row
     // at all.
-    const platform::Descriptor own(rootFolder < 0 ? platform::OpenTrustedPath(folderPath, O_PATH | O_DIRECTORY, nullptr)
-                                                  : -1);
+    const platform::Descriptor own(
+        rootFolder < 0 ? platform::OpenTrustedFolder(folderPath, platform::FolderOpen::AsPlace, nullptr) : -1);
     const int held = rootFolder < 0 ? own.fd : rootFolder;
-    struct stat st {};
-    if (held < 0 || ::fstat(held, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    platform::FolderId rootId;
+    if (!platform::GetFolderId(held, rootId)) return false;
     const QString root = QDir::cleanPath(QFileInfo(folderPath).absoluteFilePath());
     if (!listControl) return true;
     Walk w;
     w.control = listControl;
     w.stop = stopRequested;
     w.virtualDevices = platform::VirtualFileSystemDevices();
-    const platform::FolderId rootId{quint64(st.st_dev), quint64(st.st_ino)};
     if (w.virtualDevices.contains(rootId.device)) {
         WriteLog("WalkFolderTree : " + root + " is a virtual file system - not walked", 0);
         return true;

@@ -293,6 +293,14 @@ bool GetFolderId(const QString& folder, FolderId& id) {
     return true;
 }
 
+bool GetFolderId(int folder, FolderId& id) {
+    struct stat st;
+    if (folder < 0 || ::fstat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    id.device = quint64(st.st_dev);
+    id.inode = quint64(st.st_ino);
+    return true;
+}
+
 bool FolderLiesWithin(const QString& folder, const FolderId& outer) {
     const QByteArray p = BytesFromText(folder);
     if (p.isEmpty()) return false;

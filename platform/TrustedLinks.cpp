@@ -216,6 +216,7 @@ WalkResult walkPath(const QByteArray& written, const WalkRequest& request) {
             const bool linkItself = fd >= 0 && (request.flags & O_PATH) && followLast && ::fstat(fd, &st) == 0 &&
                                     S_ISLNK(st.st_mode);
             if (fd >= 0 && !linkItself) {
+                if (walkStep()) walkStep()(TextFromBytes(held.pathOf(part)));
                 out.fd = fd;
                 return out;
             }
@@ -391,6 +392,18 @@ int OpenBeneath(int folder, const QByteArray& relative, int flags) {
         held.reset(next);
     }
     return held.fd < 0 ? -1 : ::openat(held.fd, ".", flags | O_CLOEXEC);
+}
+
+namespace {
+int folderFlags(FolderOpen how) { return how == FolderOpen::AsPlace ? O_PATH | O_DIRECTORY : O_RDONLY | O_DIRECTORY; }
+}  // namespace
+
+int OpenTrustedFolder(const QString& path, FolderOpen how, QString* why) {
+    return OpenTrustedPath(path, folderFlags(how), why);
+}
+
+int OpenFolderBeneath(int folder, const QString& below, FolderOpen how) {
+    return OpenBeneath(folder, BytesFromText(below), folderFlags(how));
 }
 
 TrustedRead ReadTrustedFile(const QString& path, QByteArray& data, QString* why) {

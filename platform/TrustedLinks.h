@@ -86,6 +86,18 @@ bool RefusedPath(const QString& path, QString* why);
 // for a link where a folder was asked for) when it cannot.
 int OpenBeneath(int folder, const QByteArray& relative, int flags);
 
+// How a folder is opened: as a place only (O_PATH: its identity can be read
+// and the folders below it opened, without permission to list it), or for
+// reading its entries.
+enum class FolderOpen { AsPlace, ForReading };
+
+// OpenTrustedPath for a folder opened as how says.
+int OpenTrustedFolder(const QString& path, FolderOpen how, QString* why);
+
+// OpenBeneath for the folder below (a path below folder, "" for folder
+// itself) opened as how says.
+int OpenFolderBeneath(int folder, const QString& below, FolderOpen how);
+
 // What a read of a whole file under the rule found.
 enum class TrustedRead {
     Read,     // data holds the file's bytes
@@ -99,8 +111,9 @@ enum class TrustedRead {
 TrustedRead ReadTrustedFile(const QString& path, QByteArray& data, QString* why);
 
 // Seam for tests: step is called with the path of each folder level the walk
-// has just entered (and so holds), before it looks at the next component, so
-// a test can swap what lies below at that exact point. Empty to stop.
+// has just entered (and so holds), before it looks at the next component, and
+// of the last component once it is open, so a test can swap what lies there
+// at that exact point. Empty to stop.
 void SetTrustedWalkStep(std::function<void(const QString& entered)> step);
 
 }  // namespace platform
