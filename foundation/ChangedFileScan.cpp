@@ -381,7 +381,8 @@ int BuildFolderList(QWidget* folderList, QWidget* expandedList, QWidget* exclude
                          " - scanned all the same",
                      0);
         if (wholeTree) {
-            if (held->fd >= 0 && WalkFolderTree(folder, expanded, stop, hasDestination ? &destination : nullptr, held->fd)) {
+            if (held->fd >= 0 &&
+                WalkFolderTree(folder, expanded, stop, hasDestination ? &destination : nullptr, held->fd)) {
                 // The walk's first row is the folder itself, as it writes it.
                 const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
                 if (!listed->rows.contains(root)) listed->rows.insert(root, entry);

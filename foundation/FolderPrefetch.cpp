@@ -177,7 +177,8 @@ struct WalkPrefetch::State::WalkJob : Job {
     void run(const std::atomic<bool>& cancel) override {
         if (cancel) return;
         const platform::Descriptor fd(state.open(folder, platform::FolderOpen::ForReading));
-        result.opened = fd.fd >= 0 && platform::ReadSubFolders(fd.fd, folder, result.entries, result.subFolders, &result.id);
+        result.opened =
+            fd.fd >= 0 && platform::ReadSubFolders(fd.fd, folder, result.entries, result.subFolders, &result.id);
         if (!result.opened) {
             // Its identity tells whether it is to be passed over.
             const platform::Descriptor place(state.open(folder, platform::FolderOpen::AsPlace));

@@ -118,7 +118,7 @@ struct FolderId {
     bool operator==(const FolderId&) const = default;
 };
 bool GetFolderId(const QString& folder, FolderId& id);  // false when no folder is there
-bool GetFolderId(int folder, FolderId& id);            // the same for a folder held open
+bool GetFolderId(int folder, FolderId& id);             // the same for a folder held open
 
 // True when folder is the folder outer or lies anywhere below it, told by
 // identity rather than by spelling: every level of folder's real path, from

@@ -6,8 +6,8 @@
 #include <QList>
 
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
 #include <pwd.h>
 #include <sys/fsuid.h>
 #include <sys/statfs.h>
@@ -213,8 +213,8 @@ WalkResult walkPath(const QByteArray& written, const WalkRequest& request) {
             error = errno;
             struct stat st {};
             // Opened as a place only, a link is opened itself.
-            const bool linkItself = fd >= 0 && (request.flags & O_PATH) && followLast && ::fstat(fd, &st) == 0 &&
-                                    S_ISLNK(st.st_mode);
+            const bool linkItself =
+                fd >= 0 && (request.flags & O_PATH) && followLast && ::fstat(fd, &st) == 0 && S_ISLNK(st.st_mode);
             if (fd >= 0 && !linkItself) {
                 if (walkStep()) walkStep()(TextFromBytes(held.pathOf(part)));
                 out.fd = fd;

@@ -90,7 +90,8 @@ TEST(LinkRefusal, WhoFollowsWhichLink) {
         {"she follows root's link in /tmp", kAnna, 0, 0, 01777, false, ""},
         {"she follows her own link in /tmp", kAnna, kAnna, 0, 01777, false, ""},
         {"she follows a magic link", kAnna, kAnna, kAnna, 0555, true, ""},
-        {"a stranger's link in /tmp", kAnna, kBert, 0, 01777, false, " is a link owned by 4343 in a folder every user may write"},
+        {"a stranger's link in /tmp", kAnna, kBert, 0, 01777, false,
+         " is a link owned by 4343 in a folder every user may write"},
         {"a stranger's link, not sticky", kAnna, kBert, 0, 0777, false, ""},
     };
     for (const auto& c : cases) {
@@ -255,8 +256,10 @@ TEST_F(TrustedLinksTest, DotDotGoesBackToTheLevelTheWalkCameFrom) {
         const int fd = platform::MakeTrustedFolder(path(c.made), 0700, &why);
         EXPECT_EQ(fd >= 0, *c.expected != 0) << why.toStdString();
         if (fd >= 0) ::close(fd);
-        if (*c.expected) EXPECT_TRUE(exists(path(c.expected)));
-        else EXPECT_EQ(why, path("m/hers") + " is a link owned by 4242");
+        if (*c.expected)
+            EXPECT_TRUE(exists(path(c.expected)));
+        else
+            EXPECT_EQ(why, path("m/hers") + " is a link owned by 4242");
         EXPECT_EQ(entriesOf(path("secret")), QStringList());
     }
     // Above the root is the root.
