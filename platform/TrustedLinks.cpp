@@ -13,6 +13,7 @@
 #include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -359,40 +360,62 @@ bool RefusedPath(const QString& path, QString* why) {
     return refused;
 }
 
+namespace {
+
+// Cleared when the kernel lacks openat2 (or a test asks for the other way).
+// Worker threads of a scan read it at once.
+std::atomic<bool> beneathInOneCall = true;
+
+// One level below held, opened as OpenBeneath does it without openat2: a
+// link is ELOOP whatever was asked for. A folder on the way that may be
+// searched but not read is opened as a place only.
+int openLevel(int held, const QByteArray& part, int flags, bool onTheWay) {
+    int fd = ::openat(held, part.constData(), flags | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES && onTheWay)
+        fd = ::openat(held, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    struct stat st {};
+    const bool link = fd >= 0 ? ::fstat(fd, &st) == 0 && S_ISLNK(st.st_mode)
+                              : ::fstatat(held, part.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    if (fd >= 0 && !link) return fd;
+    if (fd >= 0) ::close(fd);
+    errno = link ? ELOOP : error;
+    return -1;
+}
+
+}  // namespace
+
 int OpenBeneath(int folder, const QByteArray& relative, int flags) {
-    static bool oneCall = true;
     // The folder itself: as a place, the same descriptor again, which needs
     // no search permission in it, as "." would.
     if (relative.isEmpty())
         return (flags & O_PATH) ? ::fcntl(folder, F_DUPFD_CLOEXEC, 0) : ::openat(folder, ".", flags | O_CLOEXEC);
-    if (oneCall) {
+    QList<QByteArray> parts;
+    for (const QByteArray& part : relative.split('/'))
+        if (!part.isEmpty() && part != ".") parts.append(part);
+    if (parts.contains("..")) {
+        errno = EXDEV;
+        return -1;
+    }
+    if (beneathInOneCall) {
         struct open_how how {};
         how.flags = quint64(flags | O_CLOEXEC);
         how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
         const long fd = ::syscall(SYS_openat2, folder, relative.constData(), &how, sizeof how);
         if (fd >= 0 || errno != ENOSYS) return int(fd);
-        oneCall = false;
+        beneathInOneCall = false;
     }
-    const QList<QByteArray> parts = relative.split('/');
     Descriptor held(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
     for (qsizetype i = 0; i < parts.size() && held.fd >= 0; ++i) {
-        const QByteArray& part = parts[i];
-        if (part.isEmpty() || part == ".") continue;
-        if (part == "..") {
-            errno = EXDEV;
-            return -1;
-        }
         const bool last = i + 1 == parts.size();
-        int next = last ? ::openat(held.fd, part.constData(), flags | O_NOFOLLOW | O_CLOEXEC)
-                        : ::openat(held.fd, part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (!last && next < 0 && errno == EACCES)
-            next = ::openat(held.fd, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0) return -1;
-        if (last) return next;
+        const int next = openLevel(held.fd, parts[i], last ? flags : O_RDONLY | O_DIRECTORY, !last);
+        if (next < 0 || last) return next;
         held.reset(next);
     }
     return held.fd < 0 ? -1 : ::openat(held.fd, ".", flags | O_CLOEXEC);
 }
+
+void SetOpenedBeneathLevelByLevel(bool levelByLevel) { beneathInOneCall = !levelByLevel; }
 
 namespace {
 int folderFlags(FolderOpen how) { return how == FolderOpen::AsPlace ? O_PATH | O_DIRECTORY : O_RDONLY | O_DIRECTORY; }

@@ -82,9 +82,13 @@ bool RefusedPath(const QString& path, QString* why);
 
 // Opens relative below the open folder (no "..", no leading "/") without
 // following any link on the way, the last level included: in one call where
-// the kernel can, else level by level. -1 with errno set (ELOOP, or ENOTDIR
-// for a link where a folder was asked for) when it cannot.
+// the kernel can, else level by level. -1 with errno set when it cannot:
+// ELOOP for a link on the way, EXDEV for "..".
 int OpenBeneath(int folder, const QByteArray& relative, int flags);
+
+// Seam for tests: whether OpenBeneath goes level by level, as where the
+// kernel cannot resolve a path without links in one call.
+void SetOpenedBeneathLevelByLevel(bool levelByLevel);
 
 // How a folder is opened: as a place only (O_PATH: its identity can be read
 // and the folders below it opened, without permission to list it), or for

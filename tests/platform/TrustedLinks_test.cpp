@@ -395,3 +395,40 @@ TEST_F(TrustedLinksTest, TheFolderOfTheEndOfAChain) {
     EXPECT_LT(platform::OpenTrustedFolderOf(path("to-root"), name, &why, true), 0);
     EXPECT_EQ(errno, EISDIR);
 }
+
+// Below a folder held open nothing is reached through a link, in one call or
+// level by level alike.
+TEST(OpenBeneath, NoLinkOnTheWayNorAtTheEnd) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/held/a/b"));
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/elsewhere/b"));
+    ASSERT_EQ(::symlink("../elsewhere", encoded(dir.path() + "/held/to-elsewhere").constData()), 0);
+    ASSERT_EQ(::symlink("a/b", encoded(dir.path() + "/held/a/to-b").constData()), 0);
+    const int held = ::open(encoded(dir.path() + "/held").constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    const struct {
+        const char* below;
+        int flags;
+        int error;  // 0 when opened
+    } cases[] = {
+        {"a/b", O_RDONLY | O_DIRECTORY, 0},
+        {"a/./b/", O_PATH | O_DIRECTORY, 0},
+        {"", O_PATH | O_DIRECTORY, 0},
+        {"to-elsewhere/b", O_RDONLY | O_DIRECTORY, ELOOP},
+        {"a/to-b", O_RDONLY | O_DIRECTORY, ELOOP},
+        {"a/to-b", O_PATH, ELOOP},
+        {"a/../a/b", O_RDONLY | O_DIRECTORY, EXDEV},
+        {"a/none", O_RDONLY | O_DIRECTORY, ENOENT},
+    };
+    for (const bool levelByLevel : {false, true}) {
+        platform::SetOpenedBeneathLevelByLevel(levelByLevel);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.below) + (levelByLevel ? ", level by level" : ", in one call"));
+            const int fd = platform::OpenBeneath(held, c.below, c.flags);
+            EXPECT_EQ(fd >= 0 ? 0 : errno, c.error);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    platform::SetOpenedBeneathLevelByLevel(false);
+    ::close(held);
+}
