@@ -1,13 +1,13 @@
 #include "backup/BackupFolder.h"
 
 #include "foundation/BackupTypeTexts.h"
-#include "foundation/FileRoutines.h"
 #include "foundation/IniFile.h"
 #include "foundation/Logging.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/SettingsKeys.h"
 #include "platform/AppendFile.h"
 #include "platform/Clock.h"
+#include "platform/Descriptor.h"
 #include "platform/Dialogs.h"
 #include "platform/FileCopy.h"
 #include "platform/SystemInfo.h"
@@ -77,20 +77,19 @@ QString MakeBackupFolderName(QString& base, int type, bool create, const QDateTi
 }
 
 void OpenBackupFolder(const QString& base, const QString& folder, platform::CopyRun& run) {
-    int error = 0;
-    QString description;
-    // Failures show when the folder is opened; the reason is the making's
-    // when base could not be made. Missing levels are made only along a path
-    // the run may follow (run as root, no link another user owns): a refused
-    // one is reported when the folder is opened.
-    QString resolved;
-    const bool made = platform::ResolveTrustedPath(base, true, resolved, nullptr) &&
-                      MakeFolderWithReason(resolved, error, description);
+    // The destination's missing levels are made in the walk that opens it,
+    // under the link rule: no level is made through a link the rule refuses,
+    // nor anywhere but in the level the walk holds. Failures show when the
+    // backup folder is opened; the reason is the making's when base could
+    // not be made.
+    QString why;
+    const platform::Descriptor made(platform::MakeTrustedFolder(base, 0777, &why));
+    const int error = made.fd < 0 ? errno : 0;
     QString level = folder.startsWith(base) ? folder.mid(base.size()) : QString();
     if (level.endsWith('/')) level.chop(1);
-    if (!run.openBackupFolder(base, level, run.backupFolderError) && !made && error != 0) {
+    if (!run.openBackupFolder(base, level, run.backupFolderError) && made.fd < 0 && error != 0) {
         run.backupFolderError = error;
-        run.backupFolderReason = description;
+        run.backupFolderReason = why;
     }
 }
 

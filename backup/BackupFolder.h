@@ -20,8 +20,10 @@ struct CopyRun;
 QString MakeBackupFolderName(QString& base, int type, bool create, const QDateTime& when = platform::Now());
 
 // Makes and opens folder, the backup folder MakeBackupFolderName named for
-// base (ending in "/"), as run's backup folder: base is made where missing and
-// followed when it is a link; the folder of the backup type below it is made
+// base (ending in "/"), as run's backup folder: base's missing levels are made
+// in the walk that opens it, under the link rule of platform/TrustedLinks.h
+// (a link on the way is followed where the rule allows, never one it
+// refuses); the folder of the backup type below it is made
 // (private when run as root) and opened without following a link, so nothing
 // put in its place later can redirect the copies. A failure is left to the
 // copy loop, which reports a destination it cannot write.

@@ -122,7 +122,8 @@ bool scanFolder(const QString& folder, const DayWindow& window, const QStringLis
         // A folder of a walked tree was read by the walk already.
         platform::FolderEntries entries;
         const bool kept = FileSystemObject::Get().TakeEntries(folder, entries);
-        read = ReadFolderForScan(folderSlash, kept ? &entries : nullptr, masks, window.first, window.end);
+        const platform::Descriptor fd(OpenFolderByName(folder));
+        read = ReadFolderForScan(fd.fd, kept ? &entries : nullptr, masks, window.first, window.end);
     }
     if (!read.readable) {
         // Its files cannot be backed up: say so in the program log rather
@@ -174,8 +175,9 @@ void clearRows(QWidget* control) {
 // listed), and its files must be listed, counted and copied once. Folders are
 // told apart by identity; a row whose folder has none (gone) by its text. A
 // row on a virtual file system (a plain entry such as "/proc/"; a walk never
-// lists one) is taken out with a log line: its files are no data.
-void keepEachFolderOnce(QWidget* expanded) {
+// lists one) is taken out with a log line: its files are no data. A folder's
+// identity is read where the scan will read it: from its listed folder.
+void keepEachFolderOnce(QWidget* expanded, const ListedFolderRows& listed) {
     const QStringList rows = ListRowTexts(expanded);
     const QSet<quint64> virtualDevices = platform::VirtualFileSystemDevices();
     std::set<std::pair<quint64, quint64>> seen;
@@ -183,8 +185,9 @@ void keepEachFolderOnce(QWidget* expanded) {
     QStringList kept;
     kept.reserve(rows.size());
     for (const QString& row : rows) {
+        const platform::Descriptor place(listed.openRow(row, platform::FolderOpen::AsPlace));
         platform::FolderId id;
-        if (platform::GetFolderId(row, id)) {
+        if (platform::GetFolderId(place.fd, id)) {
             if (virtualDevices.contains(id.device)) {
                 WriteLog("BuildFolderList : " + row + " is a virtual file system - not scanned", 0);
                 continue;
@@ -248,13 +251,16 @@ int ListChangedFiles(const QDateTime& fromDate, const QDateTime& toDate, QWidget
 
     const DayWindow window = dayWindow(fromDate, toDate);
     const qsizetype n = folders.size();
-    // Workers read the folders ahead; the rows are still added here, folder by folder in list order.
+    // Workers read the folders ahead, each from its listed folder held open;
+    // the rows are still added here, folder by folder in list order.
     std::optional<ScanPrefetch> prefetch;
     if (files && !masks.isEmpty())
-        prefetch.emplace(folders, masks, window.first, window.end,
-                         [&fso](const QString& folder, platform::FolderEntries& entries) {
-                             return fso.TakeEntries(folder, entries);
-                         });
+        prefetch.emplace(
+            folders, masks, window.first, window.end,
+            [&fso](const QString& folder, platform::FolderEntries& entries) {
+                return fso.TakeEntries(folder, entries);
+            },
+            [&listed](const QString& folder) { return listed.openRow(folder, platform::FolderOpen::ForReading); });
     for (qsizetype row = 1; row <= n && files; ++row) {
         if (ScanStopRequested) break;
         if (expandedList && bar) bar->setValue(int(std::lrint(float(row) / float(n) * 100.0f)));
@@ -319,8 +325,21 @@ QString ListedFolderOf(const QString& path, const QStringList& entries) {
     return best;
 }
 
+int ListedFolderRows::openRow(const QString& row, platform::FolderOpen how) const {
+    const QString rowSlash = row.endsWith(u'/') ? row : row + u'/';
+    const Held* best = nullptr;
+    for (const Held& h : held)
+        if ((h.wholeTree ? rowSlash.startsWith(h.rowSlash) : rowSlash == h.rowSlash) &&
+            (!best || h.rowSlash.size() > best->rowSlash.size()))
+            best = &h;
+    if (!best) return -1;
+    return platform::OpenFolderBeneath(best->folder->fd, rowSlash.mid(best->rowSlash.size()).chopped(1), how);
+}
+
 int BuildFolderList(QWidget* folderList, QWidget* expandedList, QWidget* excludedList, const QString& backupFolder,
                     ListedFolderRows* listed) {
+    ListedFolderRows own;
+    if (!listed) listed = &own;
     clearRows(expandedList);
     const auto stop = [] { return ScanStopRequested; };
     // Every input is read before the first walk: window events run during a
@@ -340,15 +359,19 @@ int BuildFolderList(QWidget* folderList, QWidget* expandedList, QWidget* exclude
         if (entry.isEmpty()) continue;
         const bool wholeTree = entry.endsWith(u'*');
         const QString folder = wholeTree ? entry.chopped(1) : entry;
-        // Run as root, a listed folder reached through a link another user
-        // owns could hand her root's files: it is not scanned, and the run
-        // keeps the date of the last backup as for a folder that is away.
-        QString resolved;
+        // The listed folder is opened once, in one walk, and held for the
+        // scan. Run as root, one reached through a link another user owns
+        // could hand her root's files: it is not scanned, and the run keeps
+        // the date of the last backup as for a folder that is away.
         QString why;
-        if (!platform::ResolveTrustedPath(folder, true, resolved, &why)) {
+        const int opened = platform::OpenTrustedFolder(folder, platform::FolderOpen::AsPlace, &why);
+        // A refused link (or a chain of links that does not end) is ELOOP.
+        const bool refused = opened < 0 && errno == ELOOP;
+        const auto held = std::make_shared<platform::Descriptor>(opened);
+        if (refused) {
             WriteLog("BuildFolderList : " + folder + " is not backed up - " + why, 0);
             ++errors;
-            if (listed) listed->awayEntries << entry;
+            listed->awayEntries << entry;
             continue;
         }
         // A source inside the destination is scanned all the same (the user
@@ -358,21 +381,25 @@ int BuildFolderList(QWidget* folderList, QWidget* expandedList, QWidget* exclude
                          " - scanned all the same",
                      0);
         if (wholeTree) {
-            if (WalkFolderTree(folder, expanded, stop, hasDestination ? &destination : nullptr)) {
+            if (held->fd >= 0 &&
+                WalkFolderTree(folder, expanded, stop, hasDestination ? &destination : nullptr, held->fd)) {
                 // The walk's first row is the folder itself, as it writes it.
-                const QString root = FileSystemObject::Get().FolderPath(folder);
-                if (listed && !listed->rows.contains(root)) listed->rows.insert(root, entry);
+                const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+                if (!listed->rows.contains(root)) listed->rows.insert(root, entry);
+                listed->held.push_back({root.endsWith(u'/') ? root : root + u'/', true, held});
             } else {
                 // A folder that has gone (an unplugged disk, a renamed folder):
                 // its files cannot be backed up, which is an error of the run.
                 WriteLog("BuildFolderList : cant find folder " + folder, 0);
                 ++errors;
-                if (listed) listed->awayEntries << entry;
+                listed->awayEntries << entry;
             }
             if (yieldAfterWalk) platform::YieldToWindows();
         } else {
+            // One that cannot be opened keeps its row: the scan says that it cannot be read.
             AddListRow(expanded, entry);
-            if (listed && !listed->rows.contains(entry)) listed->rows.insert(entry, entry);
+            if (!listed->rows.contains(entry)) listed->rows.insert(entry, entry);
+            if (held->fd >= 0) listed->held.push_back({entry.endsWith(u'/') ? entry : entry + u'/', false, held});
         }
     }
     // A fragment that names a folder ("/x/backup/") excludes that folder too:
@@ -386,7 +413,7 @@ int BuildFolderList(QWidget* folderList, QWidget* expandedList, QWidget* exclude
             return (row.endsWith(u'/') ? row : row + u'/').contains(fragment);
         });
     }
-    if (expanded) keepEachFolderOnce(expanded);
+    if (expanded) keepEachFolderOnce(expanded, *listed);
     return errors;
 }
 

@@ -2,10 +2,16 @@
 // The changed-file scan: turns a folder list, file-name patterns, a window of
 // modification dates and the excluded list into the file list, one row per
 // file a backup would copy.
+#include "platform/Descriptor.h"
+#include "platform/TrustedLinks.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <vector>
 
 class QWidget;
 class QProgressBar;
@@ -72,18 +78,34 @@ QString ListedFolderOf(const QString& path, const QStringList& entries);
 // only is passed over). Then each folder is left once, at its first place
 // (told by identity: two entries may cover it), and a plain entry on a
 // virtual file system (proc, sysfs, ...) is taken out with a level-0 log line.
-// Entries the user wrote may be links and are followed; inside a walked
-// folder no link is. The walks leave out
+// Entries the user wrote may be links and are followed under the link rule
+// of platform/TrustedLinks.h: each listed folder is opened once, in one walk
+// (run as root, one behind a link the rule refuses is not scanned, with a
+// level-0 line naming the link and its owner, and counts as away), and held
+// open for the scan, which reads every folder of the list from the listed
+// folder it lies in, through no link. The walks leave out
 // backupFolder, the destination of the backups, known by its identity (device
 // and inode), so that earlier copies are not backed up again at every run; a
 // listed folder that lies inside the destination is still scanned, with a
 // level-0 log line. Returns the number of "*" entries whose folder is missing
 // (each logged). listed, when given, gets for each entry the row that stands
 // for its own folder (row text -> entry as listed; a missing "*" entry has
-// none and is in awayEntries).
+// none and is in awayEntries), and the listed folders held open.
 struct ListedFolderRows {
     QHash<QString, QString> rows;
     QStringList awayEntries;
+    // A listed folder held open: the row text of its own folder with "/" at
+    // its end, and whether the rows below it are its too (a "*" entry).
+    struct Held {
+        QString rowSlash;
+        bool wholeTree = false;
+        std::shared_ptr<platform::Descriptor> folder;
+    };
+    std::vector<Held> held;
+    // Opens the folder of a row from the listed folder that holds it (the
+    // longest that does) as how says, through no link below it; -1 when it
+    // cannot, or when no listed folder held open holds it.
+    int openRow(const QString& row, platform::FolderOpen how) const;
 };
 int BuildFolderList(QWidget* folderList, QWidget* expandedList, QWidget* excludedList, const QString& backupFolder = {},
                     ListedFolderRows* listed = nullptr);

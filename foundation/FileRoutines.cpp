@@ -7,9 +7,9 @@
 #include "platform/Dialogs.h"
 #include "platform/FileStatus.h"
 #include "platform/SystemInfo.h"
+#include "platform/TrustedLinks.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <filesystem>
@@ -79,7 +79,8 @@ bool CanWriteToFolder(QString& folder) {
     if (folder.trimmed().isEmpty()) return false;
     if (!folder.endsWith('/')) folder += '/';
     const QString testFile = folder + platform::ProgramName().remove(' ') + ".tmp";
-    QFile::remove(testFile);
+    // Removed as it is written: from its folder reached under the link rule.
+    platform::RemoveTrustedFile(testFile);
     static const QByteArray data =
         "this is a temp file to check the datapath   \r\n"
         "You can delete it to save space (wow - 100 bytes!)\r\n"

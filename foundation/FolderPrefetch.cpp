@@ -1,7 +1,9 @@
 #include "foundation/FolderPrefetch.h"
 
 #include "platform/ByteText.h"
+#include "platform/Descriptor.h"
 #include "platform/EventLoop.h"
+#include "platform/TrustedLinks.h"
 #include "platform/Wildcard.h"
 
 #include <QHash>
@@ -145,6 +147,8 @@ void ResetFolderReadThreads() { threadsWanted = -1; }
 
 struct WalkPrefetch::State {
     struct WalkJob;
+    int root = -1;
+    QString rootPath;
     std::optional<platform::FolderId> leaveOut;
     std::vector<quint64> virtualDevices;
     QHash<QString, std::shared_ptr<WalkJob>> jobs;   // queued or read, not yet taken; under the pool's mutex
@@ -154,6 +158,13 @@ struct WalkPrefetch::State {
     bool passesOver(const platform::FolderId& id) const {
         return (leaveOut && id == *leaveOut) ||
                std::find(virtualDevices.begin(), virtualDevices.end(), id.device) != virtualDevices.end();
+    }
+    // The folder opened from the root by its path below it.
+    int open(const QString& folder, platform::FolderOpen how) const {
+        const qsizetype skip = folder.size() <= rootPath.size() ? folder.size()
+                               : rootPath.endsWith(u'/')        ? rootPath.size()
+                                                                : rootPath.size() + 1;
+        return platform::OpenFolderBeneath(root, folder.mid(skip), how);
     }
 };
 
@@ -165,8 +176,17 @@ struct WalkPrefetch::State::WalkJob : Job {
 
     void run(const std::atomic<bool>& cancel) override {
         if (cancel) return;
-        result.opened = platform::ReadSubFolders(folder, result.entries, result.subFolders, &result.id, false);
-        if (!result.opened || state.passesOver(result.id)) return;
+        const platform::Descriptor fd(state.open(folder, platform::FolderOpen::ForReading));
+        result.opened =
+            fd.fd >= 0 && platform::ReadSubFolders(fd.fd, folder, result.entries, result.subFolders, &result.id);
+        if (!result.opened) {
+            // Its identity tells whether it is to be passed over.
+            const platform::Descriptor place(state.open(folder, platform::FolderOpen::AsPlace));
+            result.identified = platform::GetFolderId(place.fd, result.id);
+            return;
+        }
+        result.identified = true;
+        if (state.passesOver(result.id)) return;
         std::lock_guard lock(state.pool.mutex());
         if (!state.goneInto.insert({result.id.device, result.id.inode}).second) return;
         // Queued at the front in reverse, so the first subfolder is read first.
@@ -179,7 +199,11 @@ struct WalkPrefetch::State::WalkJob : Job {
     }
 };
 
-WalkPrefetch::WalkPrefetch(const platform::FolderId* leaveOut, QSet<quint64> virtualDevices) : d(new State) {
+WalkPrefetch::WalkPrefetch(const platform::FolderId* leaveOut, QSet<quint64> virtualDevices, int root,
+                           const QString& rootPath)
+    : d(new State) {
+    d->root = root;
+    d->rootPath = rootPath;
     if (leaveOut) d->leaveOut = *leaveOut;
     d->virtualDevices.assign(virtualDevices.begin(), virtualDevices.end());
 }
@@ -206,22 +230,22 @@ WalkRead WalkPrefetch::take(const QString& folder) {
 
 // ---------------------------------------------------------------------------
 
-ScanRead ReadFolderForScan(const QString& folderSlash, platform::FolderEntries* given, const QStringList& masks,
-                           qint64 first, qint64 end, const std::atomic<bool>* cancel) {
+int OpenFolderByName(const QString& folder) {
+    return platform::OpenTrustedFolder(folder, platform::FolderOpen::ForReading, nullptr);
+}
+
+ScanRead ReadFolderForScan(int folder, platform::FolderEntries* given, const QStringList& masks, qint64 first,
+                           qint64 end, const std::atomic<bool>* cancel) {
     ScanRead read;
     platform::FolderEntries own;
     platform::FolderEntries& entries = given ? *given : own;
-    if (!given && !platform::ReadFolderEntries(folderSlash, entries)) return read;
+    if (folder < 0 || (!given && !platform::ReadFolderEntries(folder, entries))) return read;
     read.readable = true;
     read.rowsByMask.resize(size_t(masks.size()));
     const int n = entries.size();
     if (n == 0) return read;
 
-    QByteArray path = platform::BytesFromText(folderSlash);
-    const qsizetype baseLength = path.size();
-    // Each entry's status is read relative to the open folder; the whole path
-    // is used only when the folder cannot be held open.
-    const platform::OpenFolder openFolder(path);
+    // Each entry's status is read relative to the open folder.
     QByteArray entryName;
     constexpr int kNotRead = -2, kFails = -1;  // else the entry's index in read.files
     std::vector<int> verdict(size_t(n), kNotRead);
@@ -241,16 +265,9 @@ ScanRead ReadFolderForScan(const QString& folderSlash, platform::FolderEntries* 
             if (!everyName && !platform::WildcardMatch(nameOf(i), mask)) continue;
             int& v = verdict[size_t(i)];
             if (v == kNotRead) {
-                platform::FileStatus st;
-                if (openFolder.isOpen()) {
-                    entryName.truncate(0);
-                    entryName.append(entries.name(i));
-                    st = openFolder.status(entryName);
-                } else {
-                    path.truncate(baseLength);
-                    path.append(entries.name(i));
-                    st = platform::GetEntryStatus(path);
-                }
+                entryName.truncate(0);
+                entryName.append(entries.name(i));
+                const platform::FileStatus st = platform::GetEntryStatusAt(folder, entryName);
                 if ((st.isFile || st.isLink) && st.modifiedSecs >= first && st.modifiedSecs < end) {
                     v = int(read.files.size());
                     read.files.push_back({nameOf(i), st});
@@ -269,15 +286,17 @@ ScanRead ReadFolderForScan(const QString& folderSlash, platform::FolderEntries* 
 namespace {
 
 struct ScanJob : Job {
-    QString folderSlash;
+    QString folder;
     bool hasEntries = false;
     platform::FolderEntries entries;
     const QStringList* masks = nullptr;
+    const OpenScanFolder* open = nullptr;
     qint64 first = 0, end = 0;
     ScanRead result;
 
     void run(const std::atomic<bool>& cancel) override {
-        result = ReadFolderForScan(folderSlash, hasEntries ? &entries : nullptr, *masks, first, end, &cancel);
+        const platform::Descriptor fd(*open ? (*open)(folder) : OpenFolderByName(folder));
+        result = ReadFolderForScan(fd.fd, hasEntries ? &entries : nullptr, *masks, first, end, &cancel);
         entries.clear();
     }
 };
@@ -293,15 +312,17 @@ struct ScanPrefetch::State {
     qint64 first = 0, end = 0;
     std::vector<std::shared_ptr<ScanJob>> jobs;
     TakeKeptEntries takeKept;
+    OpenScanFolder open;
     qsizetype queued = 0;  // folders[0, queued) have their job
     Pool pool;             // last, so its workers end first
 };
 
 ScanPrefetch::ScanPrefetch(const QStringList& folders, const QStringList& masks, qint64 first, qint64 end,
-                           TakeKeptEntries takeKept)
+                           TakeKeptEntries takeKept, OpenScanFolder open)
     : d(new State) {
     d->folders = folders;
     d->takeKept = std::move(takeKept);
+    d->open = std::move(open);
     d->masks = masks;
     d->first = first;
     d->end = end;
@@ -316,7 +337,8 @@ ScanRead ScanPrefetch::take(qsizetype index) {
     for (; d->queued < until; ++d->queued) {
         auto job = std::make_shared<ScanJob>();
         const QString& folder = d->folders[d->queued];
-        job->folderSlash = folder.endsWith(u'/') ? folder : folder + u'/';
+        job->folder = folder;
+        job->open = &d->open;
         // A folder of a walked tree was read by the walk already.
         job->hasEntries = d->takeKept && d->takeKept(folder, job->entries);
         job->masks = &d->masks;

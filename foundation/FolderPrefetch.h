@@ -25,20 +25,25 @@ void ResetFolderReadThreads();
 // One folder as the walk reads it.
 struct WalkRead {
     bool opened = false;
+    bool identified = false;  // id is known, read or not
     platform::FolderId id;
     platform::FolderEntries entries;
     std::vector<platform::SubFolder> subFolders;
 };
 
-// Reads the folders of one walk ahead of it. A folder read by a worker gets
-// its subfolders queued at the front, first subfolder first, so the workers
-// run along the depth-first path the walk takes. Links are never gone into
-// (they are not among the subfolders), nor the folder left out, folders of virtual file systems or a folder whose
+// Reads the folders of one walk ahead of it. Every folder is opened from the
+// walk's root folder, held open as root (its path rootPath), by its path
+// below it and without following a link on the way (platform::OpenBeneath),
+// so a folder swapped for a link while the walk runs is not gone into. A
+// folder read by a worker gets its subfolders queued at the front, first
+// subfolder first, so the workers run along the depth-first path the walk
+// takes. Links are never gone into (they are not among the subfolders), nor
+// the folder left out, folders of virtual file systems or a folder whose
 // identity a worker has met before (so a bind-mount loop ends); the walk reads
 // such a folder itself if it does need it.
 class WalkPrefetch {
 public:
-    WalkPrefetch(const platform::FolderId* leaveOut, QSet<quint64> virtualDevices);
+    WalkPrefetch(const platform::FolderId* leaveOut, QSet<quint64> virtualDevices, int root, const QString& rootPath);
     ~WalkPrefetch();
     WalkPrefetch(const WalkPrefetch&) = delete;
     WalkPrefetch& operator=(const WalkPrefetch&) = delete;
@@ -66,23 +71,32 @@ struct ScanRead {
     std::vector<std::vector<int>> rowsByMask;  // per mask, the files (indices) it lists
 };
 
-// Reads the folder for the scan: its entries (or those given, read by the
-// walk), then the status of each entry that may be a file or link and matches
-// a mask, once, relative to the open folder, without following a link.
-// Folders, devices, pipes and sockets get no status call and are never opened. Ends early, with what it has, once
-// cancel says true.
-ScanRead ReadFolderForScan(const QString& folderSlash, platform::FolderEntries* given, const QStringList& masks,
-                           qint64 first, qint64 end, const std::atomic<bool>* cancel = nullptr);
+// Reads the folder open as folder (-1: it could not be opened, and the read
+// is not readable) for the scan: its entries (or those given, read by the
+// walk), then the status of each entry that may be a file or link and
+// matches a mask, once, relative to the open folder, without following a
+// link. Folders, devices, pipes and sockets get no status call and are never
+// opened. Ends early, with what it has, once cancel says true.
+ScanRead ReadFolderForScan(int folder, platform::FolderEntries* given, const QStringList& masks, qint64 first,
+                           qint64 end, const std::atomic<bool>* cancel = nullptr);
+
+// Opens a folder of the scan by its path (O_RDONLY | O_DIRECTORY): -1 when
+// it cannot be. Called on worker threads.
+using OpenScanFolder = std::function<int(const QString& folder)>;
+
+// A folder reached by name under the link rule (platform::OpenTrustedPath).
+int OpenFolderByName(const QString& folder);
 
 // Reads the scan's folders on workers, a bounded number ahead of the row the
 // window thread takes next. takeKept, when given, hands over the entries a
 // walk kept for a folder (false when none); it is called on the window thread
-// as the folder is queued.
+// as the folder is queued. open opens each folder (OpenFolderByName when not
+// given).
 using TakeKeptEntries = std::function<bool(const QString& folder, platform::FolderEntries& entries)>;
 class ScanPrefetch {
 public:
     ScanPrefetch(const QStringList& folders, const QStringList& masks, qint64 first, qint64 end,
-                 TakeKeptEntries takeKept = {});
+                 TakeKeptEntries takeKept = {}, OpenScanFolder open = {});
     ~ScanPrefetch();
     ScanPrefetch(const ScanPrefetch&) = delete;
     ScanPrefetch& operator=(const ScanPrefetch&) = delete;

@@ -4,10 +4,12 @@
 #include "foundation/ListFiles.h"
 #include "foundation/Logging.h"
 #include "foundation/PathHelpers.h"
+#include "platform/Descriptor.h"
 #include "platform/Drives.h"
 #include "platform/EventLoop.h"
 #include "platform/FoldedNames.h"
 #include "platform/Pointer.h"
+#include "platform/TrustedLinks.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +51,7 @@ bool walk(const QString& folder, Walk& w) {
     platform::FolderId& id = read.id;
     if (!read.opened) {
         // Not opened: it keeps its row, and the scan says that it cannot be read.
-        if (!platform::GetFolderId(folder, id) || !w.passesOver(id)) AddListRow(w.control, folder);
+        if (!read.identified || !w.passesOver(id)) AddListRow(w.control, folder);
         return true;
     }
     if (w.passesOver(id)) return true;
@@ -113,26 +115,30 @@ bool FileSystemObject::TakeEntries(const QString& folder, platform::FolderEntrie
 // ---------------------------------------------------------------------------
 
 bool WalkFolderTree(const QString& folderPath, QWidget* listControl, const std::function<bool()>& stopRequested,
-                    const platform::FolderId* leaveOut) {
-    // A folder that does not exist gives no row at all.
-    const QString root = FileSystemObject::Get().FolderPath(folderPath);
-    if (root.isEmpty()) return false;
+                    const platform::FolderId* leaveOut, int rootFolder) {
+    if (folderPath.isEmpty()) return false;
+    // The root is reached by name once, under the link rule; every folder
+    // below it is opened from it. A folder that does not exist gives no row
+    // at all.
+    const platform::Descriptor own(
+        rootFolder < 0 ? platform::OpenTrustedFolder(folderPath, platform::FolderOpen::AsPlace, nullptr) : -1);
+    const int held = rootFolder < 0 ? own.fd : rootFolder;
+    platform::FolderId rootId;
+    if (!platform::GetFolderId(held, rootId)) return false;
+    const QString root = QDir::cleanPath(QFileInfo(folderPath).absoluteFilePath());
     if (!listControl) return true;
     Walk w;
     w.control = listControl;
     w.stop = stopRequested;
     w.virtualDevices = platform::VirtualFileSystemDevices();
-    platform::FolderId rootId;
-    if (platform::GetFolderId(root, rootId)) {
-        if (w.virtualDevices.contains(rootId.device)) {
-            WriteLog("WalkFolderTree : " + root + " is a virtual file system - not walked", 0);
-            return true;
-        }
-        // A walk that starts in the folder to leave out still walks it.
-        if (leaveOut && rootId == *leaveOut) leaveOut = nullptr;
+    if (w.virtualDevices.contains(rootId.device)) {
+        WriteLog("WalkFolderTree : " + root + " is a virtual file system - not walked", 0);
+        return true;
     }
+    // A walk that starts in the folder to leave out still walks it.
+    if (leaveOut && rootId == *leaveOut) leaveOut = nullptr;
     w.leaveOut = leaveOut;
-    w.prefetch = std::make_unique<WalkPrefetch>(leaveOut, w.virtualDevices);
+    w.prefetch = std::make_unique<WalkPrefetch>(leaveOut, w.virtualDevices, held, root);
     walk(root, w);
     return true;
 }

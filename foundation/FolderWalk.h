@@ -58,11 +58,17 @@ private:
 // root on one is logged and gives no rows. leaveOut, when given, names a
 // folder below the root that gets no row and is not walked into (the backup
 // destination). stopRequested, when given, is asked before each subfolder and
-// ends the walk when it says true. False when no folder exists at folderPath.
-// Worker threads read the folders ahead of the walk (FolderPrefetch.h); the
-// rows and their order are those of a walk on one thread.
+// ends the walk when it says true. False when no folder exists at folderPath
+// (or the link rule refuses a link on the way to it).
+// The root is reached by name once, under the link rule of
+// platform/TrustedLinks.h, or given already open (O_PATH will do) as
+// rootFolder; every folder below it is opened from it by its path below it,
+// through no link, so a folder swapped for a link during the walk is not
+// gone into. Worker threads read the folders ahead of the walk
+// (FolderPrefetch.h); the rows and their order are those of a walk on one
+// thread.
 bool WalkFolderTree(const QString& folderPath, QWidget* listControl, const std::function<bool()>& stopRequested = {},
-                    const platform::FolderId* leaveOut = nullptr);
+                    const platform::FolderId* leaveOut = nullptr, int rootFolder = -1);
 
 // Lists the root and every folder below it into the list view, under the
 // hourglass pointer.

@@ -1,6 +1,8 @@
 #include "platform/FileStatus.h"
 
 #include "platform/ByteText.h"
+#include "platform/Descriptor.h"
+#include "platform/TrustedLinks.h"
 
 #include <QFile>
 
@@ -96,9 +98,11 @@ OpenFolder::~OpenFolder() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
-FileStatus OpenFolder::status(const QByteArray& name) const {
+FileStatus OpenFolder::status(const QByteArray& name) const { return GetEntryStatusAt(m_fd, name); }
+
+FileStatus GetEntryStatusAt(int folder, const QByteArray& name) {
     struct stat st;
-    if (m_fd < 0 || name.isEmpty() || ::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    if (folder < 0 || name.isEmpty() || ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
     return fromStat(st);
 }
 
@@ -125,27 +129,46 @@ bool IsSymbolicLink(const QString& path) {
 }
 
 PathPresence GetPathPresenceBelow(const QString& folder, const QString& path) {
-    const QByteArray f = BytesFromText(folder);
-    const QByteArray p = BytesFromText(path);
+    QByteArray f = BytesFromText(folder);
+    QByteArray p = BytesFromText(path);
     if (f.isEmpty() || p.isEmpty()) return PathPresence::Unreachable;
-    // Opened for reading, as above: a folder that cannot be listed cannot
-    // tell what has gone from it.
-    const int fd = ::open(f.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return PathPresence::Unreachable;
-    ::close(fd);
+    if (!f.endsWith('/')) f += '/';
+    if (!p.startsWith(f)) return PathPresence::Unreachable;
+    // The folder is reached by name under the link rule and opened for
+    // reading: a folder that cannot be listed cannot tell what has gone from
+    // it. Below it, the path is followed through no link.
+    const Descriptor listed(OpenTrustedPath(folder, O_RDONLY | O_DIRECTORY, nullptr));
+    if (listed.fd < 0) return PathPresence::Unreachable;
+    QByteArray below = p.mid(f.size());
+    while (below.endsWith('/')) below.chop(1);
+    const qsizetype slash = below.lastIndexOf('/');
+    const QByteArray name = below.mid(slash + 1);
+    const Descriptor held(OpenBeneath(listed.fd, below.left(qMax<qsizetype>(slash, 0)), O_PATH | O_DIRECTORY));
+    // A level missing, no folder any more or a link now on the way down is
+    // as gone as the name.
+    const auto gone = [] { return errno == ENOENT || errno == ENOTDIR || errno == ELOOP; };
+    if (held.fd < 0) return gone() ? PathPresence::Gone : PathPresence::Unreachable;
     struct stat st;
-    if (::lstat(p.constData(), &st) == 0) return PathPresence::There;
-    // A level missing (or no folder any more) on the way down is as gone as the name.
-    return errno == ENOENT || errno == ENOTDIR ? PathPresence::Gone : PathPresence::Unreachable;
+    if (name.isEmpty() || ::fstatat(held.fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return PathPresence::There;
+    return gone() ? PathPresence::Gone : PathPresence::Unreachable;
 }
 
-EntryKind GetEntryKind(const QByteArray& encodedPath) {
-    struct stat st;
-    if (encodedPath.isEmpty() || ::lstat(encodedPath.constData(), &st) != 0) return EntryKind::Unknown;
+namespace {
+
+EntryKind kindOfStatus(const struct stat& st) {
     if (S_ISREG(st.st_mode)) return EntryKind::File;
     if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
     if (S_ISLNK(st.st_mode)) return EntryKind::Link;
     return EntryKind::Other;
+}
+
+}  // namespace
+
+EntryKind GetEntryKind(const QByteArray& encodedPath) {
+    struct stat st;
+    if (encodedPath.isEmpty() || ::lstat(encodedPath.constData(), &st) != 0) return EntryKind::Unknown;
+    return kindOfStatus(st);
 }
 
 QByteArrayView FolderEntries::name(int i) const {
@@ -169,12 +192,10 @@ void FolderEntries::add(QByteArrayView name, EntryKind kind) {
     m_kinds.push_back(kind);
 }
 
-bool ReadFolderEntries(const QString& folder, FolderEntries& entries, FolderId* id) {
-    entries.clear();
-    const QByteArray p = BytesFromText(folder);
-    if (p.isEmpty()) return false;
-    DIR* dir = ::opendir(p.constData());
-    if (!dir) return false;
+namespace {
+
+// Reads the entries of the folder open as dir, which it closes.
+void readEntries(DIR* dir, FolderEntries& entries, FolderId* id) {
     if (id) {
         struct stat st;
         if (::fstat(::dirfd(dir), &st) == 0) {
@@ -188,27 +209,78 @@ bool ReadFolderEntries(const QString& folder, FolderEntries& entries, FolderId* 
         entries.add(QByteArrayView(n, qsizetype(std::strlen(n))), kindOf(e->d_type));
     }
     ::closedir(dir);
+}
+
+}  // namespace
+
+bool ReadFolderEntries(const QString& folder, FolderEntries& entries, FolderId* id) {
+    entries.clear();
+    const QByteArray p = BytesFromText(folder);
+    if (p.isEmpty()) return false;
+    DIR* dir = ::opendir(p.constData());
+    if (!dir) return false;
+    readEntries(dir, entries, id);
     return true;
 }
 
-bool ReadSubFolders(const QString& folder, FolderEntries& entries, std::vector<SubFolder>& subFolders, FolderId* id,
-                    bool linksToFolders) {
-    subFolders.clear();
-    if (!ReadFolderEntries(folder, entries, id)) return false;
+bool ReadFolderEntries(int folder, FolderEntries& entries, FolderId* id) {
+    entries.clear();
+    // The listing moves the descriptor's position: it reads its own copy.
+    const int own = folder < 0 ? -1 : ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = own < 0 ? nullptr : ::fdopendir(own);
+    if (!dir) {
+        if (own >= 0) ::close(own);
+        return false;
+    }
+    readEntries(dir, entries, id);
+    return true;
+}
+
+namespace {
+
+// The subfolders among entries, read from the folder (open as fd, or by its
+// path when fd is -1) whose path is folder.
+void subFoldersOf(const QString& folder, int fd, const FolderEntries& entries, std::vector<SubFolder>& subFolders,
+                  bool linksToFolders) {
     const QString folderSlash = folder.endsWith(u'/') ? folder : folder + u'/';
     const QByteArray base = BytesFromText(folderSlash);
     QByteArray path;
     for (int i = 0; i < entries.size(); ++i) {
         EntryKind kind = entries.kind(i);
         if (kind != EntryKind::Folder && kind != EntryKind::Link && kind != EntryKind::Unknown) continue;
-        path = base;
-        path.append(entries.name(i));
-        if (kind == EntryKind::Unknown) kind = GetEntryKind(path);
-        if (kind == EntryKind::Folder)
+        if (kind == EntryKind::Unknown) {
+            const QByteArray name = entries.name(i).toByteArray();
+            struct stat st;
+            if (fd < 0)
+                kind = GetEntryKind(base + name);
+            else if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                kind = kindOfStatus(st);
+        }
+        if (kind == EntryKind::Folder) {
             subFolders.push_back({folderSlash + entries.displayName(i), false});
-        else if (kind == EntryKind::Link && linksToFolders && GetFileStatus(path).isFolder)
-            subFolders.push_back({folderSlash + entries.displayName(i), true});
+        } else if (kind == EntryKind::Link && linksToFolders) {
+            path = base;
+            path.append(entries.name(i));
+            if (GetFileStatus(path).isFolder) subFolders.push_back({folderSlash + entries.displayName(i), true});
+        }
     }
+}
+
+}  // namespace
+
+bool ReadSubFolders(const QString& folder, FolderEntries& entries, std::vector<SubFolder>& subFolders, FolderId* id,
+                    bool linksToFolders) {
+    subFolders.clear();
+    if (!ReadFolderEntries(folder, entries, id)) return false;
+    subFoldersOf(folder, -1, entries, subFolders, linksToFolders);
+    return true;
+}
+
+bool ReadSubFolders(int fd, const QString& folder, FolderEntries& entries, std::vector<SubFolder>& subFolders,
+                    FolderId* id) {
+    subFolders.clear();
+    if (!ReadFolderEntries(fd, entries, id)) return false;
+    subFoldersOf(folder, fd, entries, subFolders, false);
     return true;
 }
 
@@ -216,6 +288,14 @@ bool GetFolderId(const QString& folder, FolderId& id) {
     struct stat st;
     const QByteArray p = BytesFromText(folder);
     if (p.isEmpty() || ::stat(p.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    id.device = quint64(st.st_dev);
+    id.inode = quint64(st.st_ino);
+    return true;
+}
+
+bool GetFolderId(int folder, FolderId& id) {
+    struct stat st;
+    if (folder < 0 || ::fstat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     id.device = quint64(st.st_dev);
     id.inode = quint64(st.st_ino);
     return true;

@@ -49,6 +49,8 @@ FileStatus GetFileStatus(const QByteArray& encodedPath);
 // own time and size (the length of its target) are given.
 FileStatus GetEntryStatus(const QString& path);
 FileStatus GetEntryStatus(const QByteArray& encodedPath);
+// The same for the entry name of the folder held open as folder.
+FileStatus GetEntryStatusAt(int folder, const QByteArray& name);
 
 // A folder held open, so that the status of each of its entries is read
 // relative to it instead of through the whole path every time.
@@ -71,12 +73,14 @@ private:
 bool IsSymbolicLink(const QString& path);
 
 // Whether a path is known to be there or gone, told from folder, a folder
-// that path lies below. There: the path itself exists (a link counts as
-// itself). Gone: it does not, and folder can be read, whatever folders
-// between them are missing. Unreachable: folder is missing, is no folder or
-// cannot be read (an unplugged disk, a share not mounted), or a folder
-// between it and path cannot be searched, so whether the file is still there
-// cannot be told.
+// that path lies below (its text begins path). folder is reached by name
+// under the link rule of TrustedLinks.h; below it, no link is followed.
+// There: the path itself exists (a link counts as itself). Gone: it does
+// not, and folder can be read, whatever folders between them are missing or
+// are links now. Unreachable: folder is missing, is no folder, cannot be read
+// (an unplugged disk, a share not mounted) or is refused, or a folder between
+// it and path cannot be searched, so whether the file is still there cannot
+// be told.
 enum class PathPresence { There, Gone, Unreachable };
 PathPresence GetPathPresenceBelow(const QString& folder, const QString& path);
 
@@ -114,6 +118,7 @@ struct FolderId {
     bool operator==(const FolderId&) const = default;
 };
 bool GetFolderId(const QString& folder, FolderId& id);  // false when no folder is there
+bool GetFolderId(int folder, FolderId& id);             // the same for a folder held open
 
 // True when folder is the folder outer or lies anywhere below it, told by
 // identity rather than by spelling: every level of folder's real path, from
@@ -125,6 +130,9 @@ bool FolderLiesWithin(const QString& folder, const FolderId& outer);
 // Returns false (and leaves entries empty) when the folder cannot be opened;
 // a read error part-way keeps what was read.
 bool ReadFolderEntries(const QString& folder, FolderEntries& entries, FolderId* id = nullptr);
+// The same for a folder held open (O_PATH will do): read afresh, from its
+// beginning, whatever was read from the descriptor before.
+bool ReadFolderEntries(int folder, FolderEntries& entries, FolderId* id = nullptr);
 
 // One subfolder of a folder as ReadSubFolders gives it.
 struct SubFolder {
@@ -140,5 +148,9 @@ struct SubFolder {
 // be opened.
 bool ReadSubFolders(const QString& folder, FolderEntries& entries, std::vector<SubFolder>& subFolders, FolderId* id,
                     bool linksToFolders);
+// The same for the folder held open as fd, whose path is folder (the
+// subfolders' paths begin with it); links to folders are never among them.
+bool ReadSubFolders(int fd, const QString& folder, FolderEntries& entries, std::vector<SubFolder>& subFolders,
+                    FolderId* id);
 
 }  // namespace platform

@@ -31,7 +31,7 @@ int ReadProfileString(const QString& file, const QString& section, const QString
 // replaced. A settings file that is a symbolic link is saved through it, as a
 // text editor saves: the file it leads to is replaced (through a temporary
 // file in that file's folder) and the link stays; run as root, only through
-// links root owns (SaveTarget). Returns false on any failure, with the reason
+// links the rule of TrustedLinks.h follows (ReplaceFile). Returns false on any failure, with the reason
 // in why.
 bool WriteProfileString(const QString& section, const QString& key, const QString& value, const QString& file,
                         QString* why = nullptr);

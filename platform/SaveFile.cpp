@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 #include <random>
 
 namespace platform {
@@ -17,29 +16,6 @@ namespace {
 bool fail(QString* why, const QString& reason) {
     if (why) *why = reason;
     return false;
-}
-
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-// As many links as the system itself follows in one path before it gives up.
-constexpr int kMaxLinks = 40;
-
-// The chain of links at path followed to its end, the folders on the way as
-// they are: how an ordinary user's save finds the file to replace.
-bool followLinks(QByteArray& path, QString* why) {
-    for (int links = 0;; ++links) {
-        struct stat st {};
-        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-        if (links == kMaxLinks) return fail(why, WriteErrorText(ELOOP));
-        QByteArray next(qsizetype(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
-        const ssize_t length = ::readlink(path.constData(), next.data(), size_t(next.size()));
-        if (length < 0) return fail(why, systemError(errno));
-        if (length >= next.size()) return fail(why, QStringLiteral("The link changed while it was read"));
-        next.truncate(length);
-        // A relative target is read from the folder that holds the link.
-        if (!next.startsWith('/')) next.prepend(path.left(path.lastIndexOf('/') + 1));
-        path = next;
-    }
 }
 
 // A name for the temporary file beside name that nothing holds yet is found
@@ -86,19 +62,11 @@ bool saveInFolder(int folder, const QByteArray& name, int fd, const QByteArray& 
 
 }  // namespace
 
-bool SaveTarget(const QString& fileName, LinkRule rule, QString& target, QString* why) {
-    if (rule == LinkRule::SaveThrough && RefusesForeignLinks()) return ResolveTrustedPath(fileName, true, target, why);
-    QByteArray path = BytesFromText(fileName);
-    if (rule == LinkRule::SaveThrough && !followLinks(path, why)) return false;
-    target = TextFromBytes(path);
-    return true;
-}
-
 bool ReplaceFile(const QString& fileName, const QByteArray& data, QString* why, LinkRule rule) {
-    QString target;
-    if (!SaveTarget(fileName, rule, target, why)) return false;
+    // The folder is found and opened in one walk: with SaveThrough, that of
+    // the end of the file's chain of links.
     QByteArray name;
-    const int folder = OpenTrustedFolderOf(target, name, why);
+    const int folder = OpenTrustedFolderOf(fileName, name, why, rule == LinkRule::SaveThrough);
     if (folder < 0) return false;
 
     struct stat st {};

@@ -30,17 +30,12 @@ enum class LinkRule {
     SaveThrough,  // the file the links lead to is replaced (made when missing); the links stay
 };
 
-// The file a save of fileName replaces: fileName itself, or with SaveThrough
-// the end of its chain of links (relative targets read from the link's own
-// folder). Run as root, SaveThrough gives the path with every link on it
-// resolved, and refuses a link root does not own anywhere on it, the file's
-// own chain and its folders alike (TrustedLinks.h). False, with the reason in
-// why, for a refused link (the reason names it and its owner), a chain of
-// links that does not end (ELOOP) or a link that cannot be read.
-bool SaveTarget(const QString& fileName, LinkRule rule, QString& target, QString* why);
-
-// Replaces the file (SaveTarget) with data: written whole to a temporary file
-// in its folder, every write checked and forced to the disk, then renamed
+// Replaces the file with data: fileName itself, or with SaveThrough the end
+// of its chain of links (relative targets read from the link's own folder),
+// found in one walk under the link rule of TrustedLinks.h, which run as root
+// refuses a link root does not own anywhere on the path, the file's own chain
+// and its folders alike (the reason names it and its owner). The data is
+// written whole to a temporary file in its folder, every write checked and forced to the disk, then renamed
 // over it. Fails, with the reason in why and the old file as it was, when
 // something other than a regular file is at its name, when the file exists
 // and is read-only (its owner has no write permission: the file is then never

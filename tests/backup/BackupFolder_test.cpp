@@ -1,5 +1,8 @@
 #include "backup/BackupFolder.h"
 #include "foundation/IniFile.h"
+#include "platform/CopyRun.h"
+#include "platform/TrustedLinks.h"
+#include "support/AsOrdinaryUser.h"
 #include "support/ScopedTimeZone.h"
 #include "support/ScriptedBoxes.h"
 #include "support/TestEnvironment.h"
@@ -9,6 +12,8 @@
 #include <QLocale>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -291,4 +296,62 @@ TEST_F(FolderNameTest, KeepPathFolderPutsTheSourceFolderBelowTheDestination) {
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().text, "Not a path");
     EXPECT_EQ(boxes.last().title, platform::ProgramTitle());
+}
+
+// Run as root, the destination's missing levels are made in the walk that
+// opens it: along root's own links, never through hers, also when "..",
+// after a level that was missing, brings the walk to her link; and her
+// folder swapped for her link (to root's folder, through /proc) right after
+// the walk entered it takes no level there.
+TEST_F(FolderNameTest, TheDestinationsMissingLevelsAreMadeUnderTheLinkRule) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: the rule is root's, and links are given to another user";
+    const auto own = [](const QString& path, uid_t uid) {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), uid, uid), 0);
+    };
+    ::chmod(QFile::encodeName(env.folder()).constData(), 0755);
+    ASSERT_TRUE(QDir().mkpath(env.path("secret")));
+    ASSERT_TRUE(QDir().mkpath(env.path("m")));
+    ASSERT_TRUE(QDir().mkpath(env.path("anna/disk")));
+    own(env.path("anna"), kAnna);
+    own(env.path("anna/disk"), kAnna);
+    ASSERT_TRUE(QFile::link(env.path("secret"), env.path("m/hers")));
+    own(env.path("m/hers"), kAnna);
+    ASSERT_TRUE(QFile::link(env.path("anna"), env.path("m/roots")));
+    const struct {
+        const char* name;
+        const char* base;
+        const char* made;  // the backup folder made, "" when none is
+        bool swapDisk;
+    } cases[] = {
+        {"her folders", "anna/disk/backup/new", "anna/disk/backup/new/20030428", false},
+        {"root's link", "m/roots/disk/x", "anna/disk/x/20030428", false},
+        {"her link after a missing level", "m/missing/../hers/sub", "", false},
+        {"her folder swapped for her link", "anna/disk/swapped", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool swapped = false;
+        platform::SetTrustedWalkStep([&](const QString& entered) {
+            if (!c.swapDisk || swapped || entered != env.path("anna/disk")) return;
+            swapped = QDir().rename(env.path("anna/disk"), env.path("anna/disk-real"));
+            QFile::link("/proc/self/root" + env.path("secret"), env.path("anna/disk"));
+            own(env.path("anna/disk"), kAnna);
+        });
+        platform::CopyRun run;
+        OpenBackupFolder(env.path(c.base) + '/', env.path(c.base) + "/20030428/", run);
+        platform::SetTrustedWalkStep({});
+        EXPECT_EQ(run.backupFolder >= 0, *c.made != 0) << run.backupFolderReason.toStdString();
+        if (*c.made) {
+            EXPECT_TRUE(QFileInfo(env.path(c.made)).isDir());
+        } else {
+            EXPECT_TRUE(run.backupFolderReason.contains(" is a link owned by 4242"))
+                << run.backupFolderReason.toStdString();
+        }
+        EXPECT_TRUE(QDir(env.path("secret")).isEmpty());
+        EXPECT_EQ(swapped, c.swapDisk);
+        if (swapped) {
+            QFile::remove(env.path("anna/disk"));
+            ASSERT_TRUE(QDir().rename(env.path("anna/disk-real"), env.path("anna/disk")));
+        }
+    }
 }

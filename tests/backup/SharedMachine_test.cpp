@@ -124,6 +124,20 @@ TEST_F(SharedMachineTest, RootScansNoListedFolderBehindAnotherUsersLink) {
     }
 }
 
+// Two listed folders, one of them behind root's own link: both are
+// scanned and copied, each file from the listed folder that holds it.
+TEST_F(SharedMachineTest, BothListedFoldersAreCopiedOneBehindRootsOwnLink) {
+    writeIni(0);
+    source("other/deeper/c.txt", "c");
+    ASSERT_TRUE(QFile::link(env.path("other"), env.path("via")));
+    env.writeFile("MyPaths.txt", env.path("src/*") + "\r\n" + env.path("via/*") + "\r\n");
+    EXPECT_EQ(run(), 0) << env.readFile("corvex.log").toStdString();
+    EXPECT_EQ(ReadBytes(env.path("dest/a.txt")), "a");
+    EXPECT_EQ(ReadBytes(env.path("dest/b.txt")), "b");
+    EXPECT_EQ(ReadBytes(env.path("dest/c.txt")), "c");
+    EXPECT_EQ(ReadIni(env.ini(), "general", "dateOfLastBackup"), "2003-04-28 14:05:30");
+}
+
 // Run as root into a destination every user may write, a dated folder that
 // another user made before the run takes none of root's copies: the run
 // stops at the unwritable-destination box, with its error.

@@ -7,6 +7,7 @@
 #include "platform/ByteText.h"
 #include "platform/Clock.h"
 #include "platform/Pointer.h"
+#include "platform/TrustedLinks.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/ScopedTimeZone.h"
 #include "support/ScriptedBoxes.h"
@@ -690,4 +691,60 @@ TEST_F(ScanTest, VirtualFileSystemsAreNotScanned) {
     for (const QString& plain : {QString("/proc/"), QString("/sys/kernel/"), env.path("mine/")})
         EXPECT_TRUE(log.contains(",BuildFolderList : " + plain + " is a virtual file system - not scanned\r\n"))
             << plain.toStdString();
+}
+
+// Run as root, each listed folder is opened once and read from there: her
+// folder swapped for her link (to root's folder, through /proc) right after
+// the run opened it lists the files of the folder it opened, for a whole
+// tree and a plain entry alike, and never root's; her link in place before
+// the run is refused with a line that names it.
+TEST_F(ScanTest, AListedFolderIsReadAsTheRunOpenedIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: the rule is root's, and folders are given to another user";
+    ::chmod(QFile::encodeName(env.folder()).constData(), 0755);
+    MakeFile(env.path("secret/deep/root.txt"), kNoon);
+    ::chmod(QFile::encodeName(env.path("secret")).constData(), 0700);
+    MakeFile(env.path("anna/tree/sub/hers.txt"), kNoon);
+    MakeFile(env.path("anna/plain/flat.txt"), kNoon);
+    for (const char* own : {"anna", "anna/tree", "anna/tree/sub", "anna/plain"})
+        ASSERT_EQ(::chown(QFile::encodeName(env.path(own)).constData(), kAnna, kAnna), 0);
+    const auto swap = [&](const QString& folder) {
+        QDir().rename(folder, folder + "-real");
+        QFile::link("/proc/self/root" + env.path("secret/deep"), folder);
+        ASSERT_EQ(::lchown(QFile::encodeName(folder).constData(), kAnna, kAnna), 0);
+    };
+    const QString tree = env.path("anna/tree");
+    const QString plain = env.path("anna/plain");
+    const struct {
+        const char* name;
+        QString entry;
+        QString swapped;
+        QStringList listed;
+    } cases[] = {
+        {"a whole tree", tree + "/*", tree, {tree + "/sub/hers.txt"}},
+        {"a plain entry", plain + "/", plain, {plain + "/flat.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool swapped = false;
+        platform::SetTrustedWalkStep([&](const QString& entered) {
+            if (entered != c.swapped || swapped) return;
+            swapped = true;
+            swap(c.swapped);
+        });
+        Host host;
+        QListWidget folders;
+        folders.addItem(c.entry);
+        host.scan(&folders);
+        platform::SetTrustedWalkStep({});
+        EXPECT_TRUE(swapped);
+        EXPECT_EQ(host.fileRows(), c.listed);
+        // The next run finds her link, refuses it, and lists nothing.
+        host.scan(&folders);
+        EXPECT_EQ(host.fileRows(), QStringList());
+        EXPECT_TRUE(env.readFile("corvex.log")
+                        .contains(",BuildFolderList : " + c.swapped + "/ is not backed up - " + c.swapped +
+                                  " is a link owned by " + QString::number(kAnna) + "\r\n"));
+        QFile::remove(c.swapped);
+        QDir().rename(c.swapped + "-real", c.swapped);
+    }
 }

@@ -1,6 +1,7 @@
 // The folder walk, the search for folders holding a file, and file sizes.
 #include "foundation/FolderWalk.h"
 #include "TreeBuilder.h"
+#include "foundation/FolderPrefetch.h"
 #include "foundation/ListFiles.h"
 
 #include <QListWidget>
@@ -111,6 +112,30 @@ TEST(WalkFolderTree, LetsWindowEventsRunAndCanBeStopped) {
     WalkFolderTree(root, &list, [&stop] { return stop; });
     // The timer ran during the first yield; the walk ended there.
     EXPECT_EQ(ListRowTexts(&list), QStringList{root});
+}
+
+// Every folder below the root is opened from the root the walk holds,
+// through no link: a subfolder swapped for a link just before the walk goes
+// into it keeps its row and is not gone into.
+TEST(WalkFolderTree, ASubfolderSwappedForALinkIsNotGoneInto) {
+    TestEnvironment env;
+    const QString root = env.path("tree");
+    MakeFolder(root + "/a/x");
+    MakeFolder(env.path("elsewhere/deep"));
+    SetFolderReadThreads(0);
+    bool swapped = false;
+    QListWidget list;
+    // Asked before each subfolder: the first time, before "a".
+    WalkFolderTree(root, &list, [&] {
+        if (!swapped) {
+            swapped = QDir().rename(root + "/a", root + "/a-real");
+            QFile::link(env.path("elsewhere"), root + "/a");
+        }
+        return false;
+    });
+    ResetFolderReadThreads();
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(ListRowTexts(&list), (QStringList{root, root + "/a"}));
 }
 
 TEST(ListAllSubFolders, FillsTheListView) {

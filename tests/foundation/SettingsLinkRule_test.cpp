@@ -31,16 +31,19 @@ enum class Place {
     RootsLinkIntoHers,  // program/corvex.ini is root's link to home/corvex.ini, a link to kept/corvex.ini
 };
 
-// A folder tree every user may enter and write, with the real files in kept/.
+// A folder tree every user may enter, with the real files in kept/, which
+// every user may write, and home/, the folder of the user who owns the links
+// there (root's own may be written by root alone, as the links root follows
+// must be).
 class Area {
 public:
-    Area() {
-        ::chmod(encoded(dir.path()).constData(), 0777);
-        for (const char* folder : {"kept", "program", "home"}) {
-            QDir().mkpath(path(folder));
-            ::chmod(encoded(path(folder)).constData(), 0777);
-        }
-        ::chown(encoded(path("home")).constData(), kAnna, kAnna);
+    explicit Area(uid_t homeOwner = kAnna) {
+        ::chmod(encoded(dir.path()).constData(), 0755);
+        for (const char* folder : {"kept", "program", "home"}) QDir().mkpath(path(folder));
+        ::chmod(encoded(path("kept")).constData(), 0777);
+        ::chmod(encoded(path("program")).constData(), 0755);
+        ::chmod(encoded(path("home")).constData(), homeOwner == 0 ? 0755 : 0777);
+        ::chown(encoded(path("home")).constData(), homeOwner, homeOwner);
     }
     QString path(const QString& relative) const { return dir.path() + '/' + relative; }
 
@@ -98,7 +101,7 @@ TEST(SettingsLinkRule, RootFollowsOnlyItsOwnLinksAndAnOrdinaryUserEveryLink) {
         for (const LinkRun& run : kLinkRuns) {
             SCOPED_TRACE(std::string(run.name) + ", place " + std::to_string(int(place)));
             TestEnvironment env;
-            Area area;
+            Area area(run.owner);
             QString settingsLink;
             QString listLink;
             const QString settings = area.reach(place, "corvex.ini", kSettings, run.owner, settingsLink);

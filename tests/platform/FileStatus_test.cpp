@@ -261,6 +261,7 @@ TEST(GetPathPresenceBelow, GoneWhenTheFolderAboveCanBeRead) {
     makeFile(dir + "/listed/sub/file.txt");
     makeFile(dir + "/listed/sub/locked/file.txt");
     ASSERT_TRUE(QFile::link(dir + "/nowhere", dir + "/listed/sub/dangling"));
+    ASSERT_TRUE(QFile::link(dir + "/listed/sub", dir + "/listed/alias"));
     using platform::PathPresence;
     const struct {
         const char* folder;
@@ -272,6 +273,7 @@ TEST(GetPathPresenceBelow, GoneWhenTheFolderAboveCanBeRead) {
         {"/listed/", "/listed/sub/gone.txt", PathPresence::Gone},
         {"/listed/", "/listed/deleted/deeper/file.txt", PathPresence::Gone},             // levels between are missing
         {"/listed/", "/listed/sub/file.txt/inner.txt", PathPresence::Gone},              // a file where a folder was
+        {"/listed/", "/listed/alias/file.txt", PathPresence::Gone},                      // a link where a folder was
         {"/away/", "/away/sub/file.txt", PathPresence::Unreachable},                     // the folder above is missing
         {"/listed/sub/file.txt/", "/listed/sub/file.txt/x", PathPresence::Unreachable},  // and no folder
     };
@@ -291,6 +293,11 @@ TEST(GetPathPresenceBelow, GoneWhenTheFolderAboveCanBeRead) {
     ::chmod(encoded(dir + "/listed/sub/locked").constData(), 0755);
     EXPECT_EQ(unreadable, PathPresence::Unreachable);
     EXPECT_EQ(unsearchable, PathPresence::Unreachable);
+    // Run as root, a listed folder behind another user's link tells nothing.
+    if (::geteuid() != 0) return;
+    ASSERT_TRUE(QFile::link(dir + "/listed", dir + "/hers"));
+    ASSERT_EQ(::lchown(encoded(dir + "/hers").constData(), kAnna, kAnna), 0);
+    EXPECT_EQ(platform::GetPathPresenceBelow(dir + "/hers/", dir + "/hers/sub/gone.txt"), PathPresence::Unreachable);
 }
 
 TEST(FolderLiesWithin, ToldByIdentityNotBySpelling) {
