@@ -6,10 +6,8 @@
 #include "platform/TrustedLinks.h"
 
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -18,9 +16,6 @@
 
 namespace platform {
 namespace {
-
-// Cleared when the kernel lacks openat2 (or a test asks for the other way).
-bool resolveInOneCall = true;
 
 // How many folders a run may hold open for the end of the run: the
 // process's limit, raised to the most it may have, less room for the rest.
@@ -212,17 +207,13 @@ namespace {
 // the first time only.
 bool enterSourceLevels(Descriptor& folder, const QByteArray& root, const QByteArray& below, CopyOutcome& failed,
                        std::map<QByteArray, FolderBits>* bits = nullptr) {
-    if (resolveInOneCall && !bits) {
-        struct open_how how {};
-        how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
-        const long fd = ::syscall(SYS_openat2, folder.fd, below.constData(), &how, sizeof how);
+    if (!bits) {
+        const int fd = OpenBeneath(folder.fd, below, O_RDONLY | O_DIRECTORY);
         if (fd >= 0) {
-            folder.reset(int(fd));
+            folder.reset(fd);
             return true;
         }
-        if (errno == ENOSYS) resolveInOneCall = false;
-        // Any other failure is told apart level by level below.
+        // Why it failed is told apart level by level below.
     }
     QByteArray path = root;
     for (const QByteArray& level : below.split('/')) {
@@ -525,6 +516,5 @@ void CopyRun::noteOwnFile(const QString& name, const QString& path) {
     foldedCopies.insert('/' + FoldedKey(BytesFromText(name)), path);
 }
 
-void SetSourceOpenedLevelByLevel(bool levelByLevel) { resolveInOneCall = !levelByLevel; }
 
 }  // namespace platform

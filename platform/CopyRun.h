@@ -179,8 +179,5 @@ int RunTargetFolder(CopyRun& run, const QString& root, const QString& relativeFo
 int RunSourceFolder(const QByteArray& source, const QByteArray& listedFolder, CopyRun& run, QByteArray& name,
                     CopyOutcome& failed);
 
-// Seam for tests: whether the folders below a listed folder are opened level
-// by level, as where the kernel cannot resolve a path without links in one call.
-void SetSourceOpenedLevelByLevel(bool levelByLevel);
 
 }  // namespace platform

@@ -2,13 +2,13 @@
 
 #include "platform/ByteText.h"
 #include "platform/Descriptor.h"
+#include "platform/SystemInfo.h"
 
 #include <QList>
 
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <linux/openat2.h>
-#include <pwd.h>
 #include <sys/fsuid.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
@@ -33,16 +33,6 @@ std::function<void(const QString&)>& walkStep() {
 }
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-// The user's name, or the number where the user database has none.
-QString ownerName(uid_t uid) {
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(4096);
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QString::number(uid);
-}
 
 uid_t fileSystemUser() { return uid_t(::setfsuid(uid_t(-1))); }
 
@@ -307,18 +297,18 @@ bool RefusesForeignLinks() { return fileSystemUser() == 0; }
 
 QString LinkRefusal(uid_t runner, const struct stat& link, const struct stat& folder, bool magic, const QString& path) {
     if (runner == 0) {
-        if (link.st_uid != 0) return path + " is a link owned by " + ownerName(link.st_uid);
+        if (link.st_uid != 0) return path + " is a link owned by " + UserNameOf(link.st_uid);
         // Its text is not what it leads to, and the process it belongs to
         // may be anybody's, whoever /proc says owns it.
         if (magic) return path + " is a link of a process, which is not followed";
         // Whoever may write in the folder may put her own link in its place.
-        if (folder.st_uid != 0) return path + " is a link in a folder owned by " + ownerName(folder.st_uid);
+        if (folder.st_uid != 0) return path + " is a link in a folder owned by " + UserNameOf(folder.st_uid);
         if (folder.st_mode & (S_IWGRP | S_IWOTH)) return path + " is a link in a folder other users may write";
         return {};
     }
     const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
     if (shared && link.st_uid != runner && link.st_uid != folder.st_uid)
-        return path + " is a link owned by " + ownerName(link.st_uid) + " in a folder every user may write";
+        return path + " is a link owned by " + UserNameOf(link.st_uid) + " in a folder every user may write";
     return {};
 }
 

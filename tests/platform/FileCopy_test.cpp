@@ -1,4 +1,5 @@
 #include "platform/FileCopy.h"
+#include "platform/TrustedLinks.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/FullDisk.h"
 #include "support/TestFiles.h"
@@ -753,7 +754,7 @@ TEST(FileCopy, NoLinkBelowAListedFolderIsFollowedToASource) {
          {}},
     };
     for (const bool levelByLevel : {false, true}) {
-        platform::SetSourceOpenedLevelByLevel(levelByLevel);
+        platform::SetOpenedBeneathLevelByLevel(levelByLevel);
         for (const Case& c : cases) {
             const std::string what = std::string(c.what) + (levelByLevel ? " (level by level)" : "");
             QDir(dir.filePath("backup")).removeRecursively();
@@ -778,7 +779,7 @@ TEST(FileCopy, NoLinkBelowAListedFolderIsFollowedToASource) {
             }
         }
     }
-    platform::SetSourceOpenedLevelByLevel(false);
+    platform::SetOpenedBeneathLevelByLevel(false);
 }
 
 // The backup folder is opened once: a name in the destination held by
