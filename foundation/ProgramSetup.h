@@ -4,6 +4,7 @@
 
 // Names the running application programName, with the version both programs
 // share, and installs what every window of both programs answers to: Enter
-// on a focused button presses it. Both programs' main call it before they
-// make any window.
+// on a focused button presses it, and each window opens inside its screen
+// (WindowPlacement.h). Both programs' main call it before they make any
+// window.
 void SetUpProgram(const QString& programName);
