@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -83,7 +84,11 @@ frmLogView::frmLogView(QWidget* parent) : QWidget(parent) {
 
     fileLogs = new FileListBox(this);
     fileLogs->setObjectName(QStringLiteral("fileLogs"));
-    fileLogs->setMinimumWidth(fileLogs->fontMetrics().horizontalAdvance(QStringLiteral("corvex-2026.log")) * 3 / 2);
+    // Room for a log's name beside the scroll bar; the facts beside it take
+    // the rest, and at large fonts the window still fits a screen 800 pixels
+    // wide.
+    fileLogs->setFixedWidth(fileLogs->fontMetrics().horizontalAdvance(QStringLiteral("corvex-2026.log")) +
+                            fileLogs->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * fileLogs->frameWidth());
     fileLogs->viewport()->installEventFilter(this);
     fileLogs->installEventFilter(this);
 
@@ -101,8 +106,8 @@ frmLogView::frmLogView(QWidget* parent) : QWidget(parent) {
     lvStats->setRootIsDecorated(false);
     lvStats->setSelectionMode(QAbstractItemView::SingleSelection);
     ElideRowsInTheMiddle(lvStats);
-    lvStats->setMinimumWidth(lvStats->fontMetrics().horizontalAdvance(QStringLiteral("Last Modified  2026-12-09")) * 3 /
-                             2);
+    // The facts' rows are shortened in the middle where they do not fit.
+    lvStats->setMinimumWidth(lvStats->fontMetrics().horizontalAdvance(QStringLiteral("Last Modified  2026-12-09")));
 
     lblLogFile = new QLabel(QStringLiteral("No LogFile displayed"), this);
     lblLogFile->setObjectName(QStringLiteral("lblLogFile"));

@@ -273,7 +273,10 @@ void frmProgress::buildControls() {
     totalsRow->addStretch();
     totalsRow->addWidget(ProgressBarTotal, 1);
 
-    for (QHBoxLayout* row : {optionsRow, datesRow, totalsRow}) row->setSpacing(8);
+    for (QHBoxLayout* row : {optionsRow, totalsRow}) row->setSpacing(8);
+    // The widest row: closer set, so that at 14 pt the window still fits a
+    // screen 800 pixels wide.
+    datesRow->setSpacing(4);
     auto* upper = new QVBoxLayout;
     upper->setContentsMargins(8, 6, kRightMargin, 4);
     upper->addLayout(destGrid);
