@@ -109,9 +109,10 @@ frmLogView::frmLogView(QWidget* parent) : QWidget(parent) {
     // The facts' rows are shortened in the middle where they do not fit.
     lvStats->setMinimumWidth(lvStats->fontMetrics().horizontalAdvance(QStringLiteral("Last Modified  2026-12-09")));
 
-    lblLogFile = new QLabel(QStringLiteral("No LogFile displayed"), this);
+    // The caption names the log ("Displaying all of …"): a long name is
+    // shortened in the middle, whole in the tool tip, never cut in a letter.
+    lblLogFile = new ElidedLabel(QStringLiteral("No LogFile displayed"), this);
     lblLogFile->setObjectName(QStringLiteral("lblLogFile"));
-    lblLogFile->setTextFormat(Qt::PlainText);
     QFont bold = lblLogFile->font();
     bold.setBold(true);
     lblLogFile->setFont(bold);
@@ -119,8 +120,6 @@ frmLogView::frmLogView(QWidget* parent) : QWidget(parent) {
     lblFullFileName = new ElidedLabel(QString(), this);
     lblFullFileName->setObjectName(QStringLiteral("lblFullFileName"));
     lblFullFileName->setStyleSheet(QStringLiteral("color: rgb(90, 90, 90);"));
-    // A long name must not widen the window.
-    lblLogFile->setMinimumWidth(1);
 
     txtLogFile = new QPlainTextEdit(this);
     txtLogFile->setObjectName(QStringLiteral("txtLogFile"));
