@@ -4,6 +4,7 @@
 #include "foundation/BackupTypeTexts.h"
 #include "foundation/ElidedText.h"
 #include "foundation/EscapeCloses.h"
+#include "foundation/FocusWhileWorking.h"
 #include "foundation/FolderWalk.h"
 #include "foundation/Logging.h"
 #include "foundation/NamedWidget.h"
@@ -299,10 +300,15 @@ void frmFileCompare::lvwFiles_Click() {
 // is complete, so a failed restore leaves the original as it was. Run as
 // root, the restored file keeps the original's owner and group.
 void frmFileCompare::cmdRestore_Click() {
-    cmdRestore->setEnabled(false);
+    // The button stays disabled until a copy is chosen again: the focus goes
+    // to the list of copies, where that is done.
+    FocusWhileWorking busy(cmdRestore);
     const QList<QTreeWidgetItem*> selected = lvwFiles->selectedItems();
     QString original = txtOrigFile->text();
-    if (selected.isEmpty() || original.isEmpty()) return;
+    if (selected.isEmpty() || original.isEmpty()) {
+        busy.returnFocus({lvwFiles});
+        return;
+    }
     const QString copy = selected.first()->data(0, kCopyPathRole).toString();
     // A copy that is a link puts the link back. An original that is a link
     // stays a link when the copy is a file: the file it names is restored.
@@ -313,6 +319,7 @@ void frmFileCompare::cmdRestore_Click() {
     platform::SetPointer(platform::Pointer::Hourglass);
     const platform::CopyOutcome outcome = platform::RestoreFileCopy(copy, original);
     platform::SetPointer(platform::Pointer::Default);
+    busy.returnFocus({lvwFiles});
     if (!outcome.ok()) {
         const QString number = QString::number(outcome.error);
         WriteLog("Cannot restore '" + copy + "' to '" + original + "' - error #" + number + " = " + outcome.description,

@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -83,7 +84,11 @@ frmLogView::frmLogView(QWidget* parent) : QWidget(parent) {
 
     fileLogs = new FileListBox(this);
     fileLogs->setObjectName(QStringLiteral("fileLogs"));
-    fileLogs->setMinimumWidth(fileLogs->fontMetrics().horizontalAdvance(QStringLiteral("corvex-2026.log")) * 3 / 2);
+    // Room for a log's name beside the scroll bar; the facts beside it take
+    // the rest, and at large fonts the window still fits a screen 800 pixels
+    // wide.
+    fileLogs->setFixedWidth(fileLogs->fontMetrics().horizontalAdvance(QStringLiteral("corvex-2026.log")) +
+                            fileLogs->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * fileLogs->frameWidth());
     fileLogs->viewport()->installEventFilter(this);
     fileLogs->installEventFilter(this);
 
@@ -101,12 +106,13 @@ frmLogView::frmLogView(QWidget* parent) : QWidget(parent) {
     lvStats->setRootIsDecorated(false);
     lvStats->setSelectionMode(QAbstractItemView::SingleSelection);
     ElideRowsInTheMiddle(lvStats);
-    lvStats->setMinimumWidth(lvStats->fontMetrics().horizontalAdvance(QStringLiteral("Last Modified  2026-12-09")) * 3 /
-                             2);
+    // The facts' rows are shortened in the middle where they do not fit.
+    lvStats->setMinimumWidth(lvStats->fontMetrics().horizontalAdvance(QStringLiteral("Last Modified  2026-12-09")));
 
-    lblLogFile = new QLabel(QStringLiteral("No LogFile displayed"), this);
+    // The caption names the log ("Displaying all of …"): a long name is
+    // shortened in the middle, whole in the tool tip, never cut in a letter.
+    lblLogFile = new ElidedLabel(QStringLiteral("No LogFile displayed"), this);
     lblLogFile->setObjectName(QStringLiteral("lblLogFile"));
-    lblLogFile->setTextFormat(Qt::PlainText);
     QFont bold = lblLogFile->font();
     bold.setBold(true);
     lblLogFile->setFont(bold);
@@ -114,8 +120,6 @@ frmLogView::frmLogView(QWidget* parent) : QWidget(parent) {
     lblFullFileName = new ElidedLabel(QString(), this);
     lblFullFileName->setObjectName(QStringLiteral("lblFullFileName"));
     lblFullFileName->setStyleSheet(QStringLiteral("color: rgb(90, 90, 90);"));
-    // A long name must not widen the window.
-    lblLogFile->setMinimumWidth(1);
 
     txtLogFile = new QPlainTextEdit(this);
     txtLogFile->setObjectName(QStringLiteral("txtLogFile"));

@@ -4,6 +4,8 @@
 // lines, today's lines, today's lines of every listed log). A right-click
 // menu opens the selected log through the desktop or deletes it. Modeless;
 // closing it unloads it and leaves the program running.
+#include "foundation/ElidedText.h"
+
 #include <QWidget>
 
 class FileListBox;
@@ -29,8 +31,10 @@ public:
     // 3 "All Files - Todays entries only".
     QRadioButton* optView[4] = {};
     QTreeWidget* lvStats = nullptr;
-    QLabel* lblLogFile = nullptr;
-    QLabel* lblFullFileName = nullptr;
+    // The caption over the text and the log's full path, each shortened in
+    // the middle where it does not fit, whole as its tool tip.
+    ElidedLabel* lblLogFile = nullptr;
+    ElidedLabel* lblFullFileName = nullptr;
     QPlainTextEdit* txtLogFile = nullptr;
     QPushButton* cmdRefresh = nullptr;
     QPushButton* cmdClose = nullptr;

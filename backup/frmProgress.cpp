@@ -13,6 +13,7 @@
 #include "foundation/ElidedText.h"
 #include "foundation/FileListColumns.h"
 #include "foundation/FileListModel.h"
+#include "foundation/FocusWhileWorking.h"
 #include "foundation/IniFile.h"
 #include "foundation/ListFiles.h"
 #include "foundation/Logging.h"
@@ -273,7 +274,10 @@ void frmProgress::buildControls() {
     totalsRow->addStretch();
     totalsRow->addWidget(ProgressBarTotal, 1);
 
-    for (QHBoxLayout* row : {optionsRow, datesRow, totalsRow}) row->setSpacing(8);
+    for (QHBoxLayout* row : {optionsRow, totalsRow}) row->setSpacing(8);
+    // The widest row: closer set, so that at 14 pt the window still fits a
+    // screen 800 pixels wide.
+    datesRow->setSpacing(4);
     auto* upper = new QVBoxLayout;
     upper->setContentsMargins(8, 6, kRightMargin, 4);
     upper->addLayout(destGrid);
@@ -470,9 +474,8 @@ void frmProgress::cmdGetFileList_Click() {
     m_refreshing = true;
     m_retryRows = false;
     ProgressBarTotal->show();
-    cmdGetFileList->setEnabled(false);
     // A start in the middle of a refresh would copy a half-built list.
-    cmdStart->setEnabled(false);
+    FocusWhileWorking busy(cmdGetFileList, {cmdStart});
     do {
         m_refreshAgain = false;
         // Rows are created ticked; the totals are counted once the list is complete.
@@ -488,6 +491,8 @@ void frmProgress::cmdGetFileList_Click() {
     cmdGetFileList->setEnabled(true);
     ProgressBarTotal->hide();
     m_refreshing = false;
+    // The next step is the start of the backup of the list just made.
+    busy.returnFocus({cmdStart, cmdGetFileList});
 }
 
 void frmProgress::UpdateStatus() {
@@ -526,15 +531,12 @@ void frmProgress::cmdStart_Click() {
             ++settingErrors;
     }
     ProgressBarTotal->show();
-    // The copy loop lets window events run; a second start or a refresh meanwhile
-    // would run over the list being copied.
-    cmdStart->setEnabled(false);
-    cmdGetFileList->setEnabled(false);
-    // The copy loop walks its own copy of the rows while window events run;
-    // a tick in the folder list would still refresh, and so empty, the list
-    // being copied under the user's eyes, and a column click would reorder it
-    // (both wait until the copy is over).
-    lstPath->setEnabled(false);
+    // The copy loop lets window events run; a second start or a refresh
+    // meanwhile would run over the list being copied. It walks its own copy
+    // of the rows; a tick in the folder list would still refresh, and so
+    // empty, the list being copied under the user's eyes, and a column click
+    // would reorder it (both wait until the copy is over).
+    FocusWhileWorking busy(cmdStart, {cmdGetFileList, lstPath});
     m_starting = true;
     const StatusControls status = statusControls();
     // The rows of a retry were listed by the run before, which stored its
@@ -555,6 +557,7 @@ void frmProgress::cmdStart_Click() {
         // chosen): the list, its totals and the date window stay, so a start
         // after mending the destination still covers every file.
         cmdStart->setEnabled(true);
+        busy.returnFocus({cmdGetFileList});
         return;
     }
 
@@ -575,6 +578,11 @@ void frmProgress::cmdStart_Click() {
         m_retryRows = fileList->count() > 0;
         m_fileColumns->fitToRows();
         cmdStart->setEnabled(m_retryRows);
+    }
+    // The next step is a refresh, which lists what changes from now on (or,
+    // for the files that could not be copied, Tab reaches Start again).
+    busy.returnFocus({cmdGetFileList});
+    if (outcome.failedCopies > 0) {
         WriteLog(QString::number(outcome.failedCopies) +
                      " files could not be copied - they are back in the list for another start",
                  0);

@@ -1,6 +1,7 @@
 #include "foundation/ProgramSetup.h"
 
 #include "foundation/FocusedButtonEnter.h"
+#include "foundation/WindowPlacement.h"
 
 #include <QCoreApplication>
 
@@ -9,4 +10,5 @@ void SetUpProgram(const QString& programName) {
     QCoreApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(CORVEX_VERSION_MAJOR).arg(CORVEX_VERSION_MINOR).arg(CORVEX_VERSION_BUILD));
     FocusedButtonEnter::Install();
+    WindowsWithinScreen::Install();
 }

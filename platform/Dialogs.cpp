@@ -1,12 +1,16 @@
 #include "platform/Dialogs.h"
 
+#include "platform/ScreenArea.h"
 #include "platform/SystemInfo.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace platform {
 namespace {
@@ -74,10 +78,42 @@ public:
     }
 };
 
+// A message box that cuts no word: the box wraps its text between words, and
+// a word too wide for the text at the largest size the box takes on its
+// screen (a long file name) is shortened in the middle instead of ending in
+// half a letter at the box's edge; the whole text is then the box's tool tip.
+class FittingMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        // The box sizes itself for its text as it is shown.
+        QMessageBox::showEvent(event);
+        if (m_fitted) return;
+        m_fitted = true;
+        const QString whole = text();
+        QLabel* label = nullptr;
+        for (QLabel* child : findChildren<QLabel*>())
+            if (child->text() == whole) label = child;
+        if (!label || !layout()) return;
+        layout()->setGeometry(rect());
+        // A box wider than its room on the screen gives its text less.
+        const int over = qMax(0, width() - RoomOnScreen(this).width());
+        const QString fitted = ElideLongWords(whole, label->fontMetrics(), label->contentsRect().width() - over);
+        if (fitted == whole) return;
+        setToolTip(whole);
+        setText(fitted);
+    }
+
+private:
+    bool m_fitted = false;
+};
+
 BoxReply realDialog(const BoxRequest& req) {
     switch (req.kind) {
     case BoxRequest::Kind::Message: {
-        QMessageBox box(iconOf(req.icon), req.title, req.text);
+        FittingMessageBox box(iconOf(req.icon), req.title, req.text);
         const auto specs = buttonsOf(req.buttons);
         QMessageBox::StandardButtons all;
         for (const auto& s : specs) all |= s.button;
@@ -113,6 +149,25 @@ BoxReply ask(const BoxRequest& req) {
 }  // namespace
 
 void SetBoxResponder(BoxResponder r) { responder() = std::move(r); }
+
+QString ElideLongWords(const QString& text, const QFontMetrics& metrics, int width) {
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    QString fitted;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& m : word.globalMatch(text)) {
+        fitted += text.sliced(done, m.capturedStart() - done);
+        QString w = m.captured();
+        if (metrics.horizontalAdvance(w) > width) {
+            w = metrics.elidedText(w, Qt::ElideMiddle, qMax(width, 0));
+            // Word joiners keep the shortened word on one line: a line may
+            // otherwise break after the ellipsis, which then reads as a cut.
+            w.replace(QChar(0x2026), QStringLiteral("\u2060\u2026\u2060"));
+        }
+        fitted += w;
+        done = m.capturedEnd();
+    }
+    return fitted + text.sliced(done);
+}
 
 QString ProgramTitle() { return ProgramName(); }
 

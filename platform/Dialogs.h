@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QFontMetrics;
 class QWidget;
 
 namespace platform {
@@ -33,6 +34,13 @@ using BoxResponder = std::function<BoxReply(const BoxRequest&)>;
 
 // Installs a responder for every box; an empty function restores the real dialogs.
 void SetBoxResponder(BoxResponder responder);
+
+// text with every word (a run of characters between blanks and line breaks)
+// wider than width shortened in the middle to fit it, "…" in place of its
+// middle; blanks and line breaks stay as they are. A message box gives each
+// word the room of its text at most (a long file name, which no line break
+// can split).
+QString ElideLongWords(const QString& text, const QFontMetrics& metrics, int width);
 
 // The title every box carries when none is given: the program's name.
 QString ProgramTitle();

@@ -1,6 +1,7 @@
 #include "settings/frmConfigureCorvexPro.h"
 
 #include "foundation/ElidedText.h"
+#include "foundation/FocusWhileWorking.h"
 #include "foundation/IniFile.h"
 #include "foundation/Logging.h"
 #include "foundation/MakerAddresses.h"
@@ -199,13 +200,13 @@ bool frmConfigureCorvexPro::Form_Load(const QString& commandLine) {
 
 void frmConfigureCorvexPro::cmdRun_Click() {
     platform::SetPointer(platform::Pointer::Hourglass);
-    cmdRun->setEnabled(false);
-    cmdOptions->setEnabled(false);
+    FocusWhileWorking busy(cmdRun, {cmdOptions});
     m_waiting = true;
     RunProgram(BackupProgramPath());
     m_waiting = false;
     cmdRun->setEnabled(true);
     cmdOptions->setEnabled(true);
+    busy.returnFocus({cmdRun});
     platform::SetPointer(platform::Pointer::Default);
 }
 

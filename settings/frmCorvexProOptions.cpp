@@ -103,6 +103,10 @@ frmCorvexProOptions::frmCorvexProOptions(QWidget* parent) : QDialog(parent) {
     // closed box cuts it.
     cmbDestType = new WholeTextComboBox;
     cmbDestType->setObjectName(QStringLiteral("cmbDestType"));
+    // The longest type must not set the dialog's least width: at large fonts
+    // the dialog still fits a screen 800 pixels wide.
+    cmbDestType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbDestType->setMinimumContentsLength(20);
     txtDestDir = new QLineEdit(QStringLiteral("C:\\backup\\"));
     txtDestDir->setObjectName(QStringLiteral("txtDestDir"));
     cmdBrowseDestDir = browseButton(Frame2, "cmdBrowseDestDir", QStringLiteral("Browse for folder to backup files to"));

@@ -5,6 +5,7 @@
 #include "support/OpenedDocuments.h"
 #include "support/ScriptedBoxes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -295,4 +296,28 @@ TEST_F(FinderTest, OnlyACopyUnderTheOriginalsOwnSpellingIsOffered) {
     boxes.answerAllWith(platform::Answer::OK);
     f.chkFindAll->setChecked(true);
     EXPECT_EQ(rowTexts(), QStringList{dest + "/y/"});
+}
+
+// "<-- Restore this File" stays disabled after a restore until a copy is
+// chosen again: pressed by key, it leaves the focus on the list of copies,
+// where the arrow keys choose one and enable it again.
+TEST_F(FinderTest, AfterARestoreByKeyTheFocusIsOnTheListOfCopies) {
+    makeCopy(dest + "/a.txt", "flat copy", BackupTestNow());
+    makeCopy(dest + "/20030428/a.txt", "dated copy", BackupTestNow());
+    frmFileCompare& f = open(dest + "/a.txt");
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        clickRow(0);
+        ASSERT_TRUE(f.cmdRestore->isEnabled());
+        f.cmdRestore->setFocus();
+        boxes.answer(platform::Answer::OK);
+        QTest::keyClick(f.cmdRestore, key);
+        EXPECT_EQ(ReadBytes(original), "flat copy") << key;
+        EXPECT_FALSE(f.cmdRestore->isEnabled()) << key;
+        EXPECT_EQ(QApplication::focusWidget(), f.lvwFiles) << key;
+        QTest::keyClick(f.lvwFiles, Qt::Key_Down);
+        EXPECT_TRUE(f.cmdRestore->isEnabled()) << key << ": the next copy chosen by key";
+        WriteBytes(original, "original");
+    }
 }

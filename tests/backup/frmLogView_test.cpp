@@ -4,6 +4,7 @@
 #include "foundation/FileListBox.h"
 #include "support/OpenedDocuments.h"
 #include "support/ScriptedBoxes.h"
+#include "support/SmallScreen.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
-#include <QScrollBar>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,7 +20,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 
 namespace {
@@ -333,4 +336,34 @@ TEST(LogViewer, OneViewerServesEveryOpening) {
     EXPECT_TRUE(second->isVisible());
     second->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The bold caption above the text names the log in a view: a name too long
+// for the window at 14 pt is shortened in the middle, never cut in a letter,
+// and reads whole as the caption's tool tip.
+TEST_F(LogViewTest, ALongCaptionIsShortenedInTheMiddleWithTheWholeTextAsToolTip) {
+    const QString name = "backup-of-the-quarterly-reports-of-every-department-" + QString(40, u'x') + "-final.log";
+    env.writeFile(name, "x\r\n");
+    SmallScreen screen(14);
+    frmLogView viewer;
+    viewer.Form_Load();
+    viewer.OpenOnFolder(env.folder());
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    const auto items = viewer.fileLogs->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    viewer.fileLogs->setCurrentItem(items.first());
+    QApplication::processEvents();
+    ASSERT_EQ(viewer.lblLogFile->text(), "Displaying all of " + name);
+    const QString shown = viewer.lblLogFile->shownText();
+    EXPECT_TRUE(shown.startsWith("Displaying all of backup-of")) << qPrintable(shown);
+    EXPECT_TRUE(shown.endsWith("x-final.log")) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << qPrintable(shown);
+    EXPECT_LE(viewer.lblLogFile->fontMetrics().horizontalAdvance(shown), viewer.lblLogFile->contentsRect().width());
+    EXPECT_TRUE(WhollyInSight(viewer.lblLogFile));
+    const QPoint middle = viewer.lblLogFile->rect().center();
+    QHelpEvent help(QEvent::ToolTip, middle, viewer.lblLogFile->mapToGlobal(middle));
+    QApplication::sendEvent(viewer.lblLogFile, &help);
+    EXPECT_EQ(QToolTip::text(), "Displaying all of " + name);
+    QToolTip::hideText();
 }

@@ -996,3 +996,101 @@ TEST_F(MainWindowTest, ShortcutKeysDoWhatTheirEntriesDo) {
     QTest::keyClick(&f, Qt::Key_F1, Qt::ShiftModifier);
     EXPECT_EQ(modal, "frmAboutCorvex");
 }
+
+// "1. Refresh List" and "2. Start Backup" are disabled while they work, which
+// passes the keyboard focus on. Once they are enabled again the focus is on
+// the next step (Start after a refresh, Refresh after a start), or back on
+// the control that had it when a shortcut key started the work.
+TEST_F(MainWindowTest, AfterRefreshAndStartTheFocusIsOnTheNextStep) {
+    writeTree({"a.txt"});
+    frmProgress& f = shown();
+    activate();
+    f.txtDestDir->setText(env.path("dest"));
+    const struct {
+        const char* name;
+        bool listed;  // a refresh has filled the list, so Start is enabled
+        QWidget* focused;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* after;
+    } cases[] = {
+        {"Enter on Refresh", false, f.cmdGetFileList, Qt::Key_Return, {}, f.cmdStart},
+        {"Space on Refresh", true, f.cmdGetFileList, Qt::Key_Space, {}, f.cmdStart},
+        {"keypad Enter on Start", true, f.cmdStart, Qt::Key_Enter, Qt::KeypadModifier, f.cmdGetFileList},
+        {"Space on Start", true, f.cmdStart, Qt::Key_Space, {}, f.cmdGetFileList},
+        {"Ctrl+F1 on Start", true, f.cmdStart, Qt::Key_F1, Qt::ControlModifier, f.cmdStart},
+        {"Ctrl+F2 on Refresh", true, f.cmdGetFileList, Qt::Key_F2, Qt::ControlModifier, f.cmdGetFileList},
+        {"Ctrl+F2 in the folder list", true, f.lstPath, Qt::Key_F2, Qt::ControlModifier, f.lstPath},
+        {"Ctrl+F1 in the destination box", false, f.txtDestDir, Qt::Key_F1, Qt::ControlModifier, f.txtDestDir},
+        {"Enter in the destination box", false, f.txtDestDir, Qt::Key_Return, {}, f.txtDestDir},
+    };
+    for (const auto& c : cases) {
+        if (c.listed) f.cmdGetFileList->click();
+        ASSERT_EQ(f.cmdStart->isEnabled(), c.listed) << c.name;
+        c.focused->setFocus();
+        activate();
+        ASSERT_EQ(QApplication::focusWidget(), c.focused) << c.name;
+        QTest::keyClick(c.focused, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.after)
+            << c.name << ": the focus is on "
+            << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
+        // Leave the list empty and Start disabled, as after a start.
+        if (f.cmdStart->isEnabled()) f.cmdStart->click();
+    }
+}
+
+// By keyboard alone: Tab to "1. Refresh List" and Enter lists the files; the
+// next Enter starts their backup (it does not refresh again); the one after
+// refreshes, and Tab goes on from there to the file list, not back to the
+// top of the window.
+TEST_F(MainWindowTest, RefreshStartRefreshByKeyboardAlone) {
+    writeTree({"a.txt"});
+    frmProgress& f = shown();
+    activate();
+    f.txtDestDir->setText(env.path("dest"));
+    f.txtDestDir->setFocus();
+    const auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+    const auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+    for (int i = 0; i < 20 && QApplication::focusWidget() != f.cmdGetFileList; ++i) tab();
+    ASSERT_EQ(QApplication::focusWidget(), f.cmdGetFileList);
+    enter();
+    EXPECT_EQ(fileRows(), QStringList{"a.txt"});
+    enter();
+    EXPECT_EQ(env.readLines("copied.txt"), QStringList{env.path("tree/a.txt")}) << "the second Enter starts the backup";
+    EXPECT_EQ(f.fileList->count(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), f.cmdGetFileList);
+    enter();
+    EXPECT_EQ(fileRows(), QStringList{"a.txt"}) << "changed today: listed again";
+    ASSERT_EQ(QApplication::focusWidget(), f.cmdStart);
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), f.lvwFiles);
+    EXPECT_TRUE(f.lvwFiles->currentIndex().isValid()) << "Tab into the list shows a current row";
+}
+
+// The files a start could not copy come back with Start enabled; the focus
+// is on Refresh all the same. A control the user gives the focus while the
+// copy runs (here while its question about a failed file is open) keeps it.
+TEST_F(MainWindowTest, AfterAStartWithFailedFilesTheFocusIsOnRefreshUnlessTheUserMovedIt) {
+    writeIni("backupType=0\r\n");
+    RunningSilently = false;
+    frmProgress& f = load();
+    f.resize(900, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    activate();
+    f.txtDestDir->setText(env.path("dest"));
+    for (const bool userMoves : {false, true}) {
+        addRow(env.path("src/gone.txt"), 9, true);  // not there: the copy fails
+        platform::SetBoxResponder([&f, userMoves](const platform::BoxRequest&) {
+            if (userMoves) f.DTPicker1->setFocus();
+            return platform::BoxReply{platform::Answer::Yes, {}};
+        });
+        f.cmdStart->setFocus();
+        QTest::keyClick(f.cmdStart, Qt::Key_Return);
+        platform::SetBoxResponder({});
+        ASSERT_EQ(f.fileList->count(), 1) << userMoves;
+        EXPECT_TRUE(f.cmdStart->isEnabled()) << userMoves;
+        EXPECT_EQ(QApplication::focusWidget(), userMoves ? static_cast<QWidget*>(f.DTPicker1) : f.cmdGetFileList)
+            << userMoves;
+        f.fileList->clear();
+    }
+}

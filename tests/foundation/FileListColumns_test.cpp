@@ -102,9 +102,10 @@ TEST(FileListColumnsTest, ALongListIsMeasuredWithoutReadingEveryRow) {
     QTreeView view;
     view.setModel(&list);
     for (int c = kShownFileColumns; c < FileListModel::kColumns; ++c) view.setColumnHidden(c, true);
-    view.resize(1400, 300);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // Wider than a window opens on the test screen.
+    view.resize(1400, 300);
     FileListColumns columns(&view, &list);
     const int margins = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
 

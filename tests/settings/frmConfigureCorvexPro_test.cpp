@@ -274,6 +274,36 @@ TEST(ConfigureWindow, RunWithoutBackupProgramReturnsAtOnceWithoutMessage) {
     EXPECT_EQ(boxes.count(), 0);
 }
 
+// "Run the Backup" disables both buttons while the backup program runs; once
+// it has ended, the focus is back on "Run the Backup" whether the program
+// ran or could not be started, so Enter runs it again.
+TEST(ConfigureWindow, TheFocusIsBackOnRunTheBackupAfterTheRun) {
+    TestEnvironment env("vantor");
+    writeSettings(env);
+    frmConfigureCorvexPro form;
+    ASSERT_TRUE(form.Form_Load(QString()));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const struct {
+        const char* name;
+        bool program;
+        Qt::Key key;
+    } cases[] = {
+        {"Enter, the backup program runs", true, Qt::Key_Return},
+        {"Space, the backup program runs", true, Qt::Key_Space},
+        {"Enter, no backup program", false, Qt::Key_Enter},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(env.path("corvex"));
+        QFile::remove(env.path("ran.txt"));
+        if (c.program) writeProgram(env, "corvex", "echo ran >> \"$(dirname \"$0\")/ran.txt\"\n");
+        form.cmdRun->setFocus();
+        QTest::keyClick(form.cmdRun, c.key);
+        EXPECT_EQ(QFileInfo::exists(env.path("ran.txt")), c.program) << c.name;
+        EXPECT_EQ(QApplication::focusWidget(), form.cmdRun) << c.name;
+    }
+}
+
 TEST(ConfigureWindow, AboutContactFolderAndWebPage) {
     TestEnvironment env("vantor");
     writeSettings(env);
