@@ -3,12 +3,10 @@
 #include "support/FullDisk.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QTimer>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -580,42 +578,36 @@ TEST(FileCopy, AReadThatWouldWaitFailsInsteadOfHanging) {
     EXPECT_TRUE(entries(dir.path()).isEmpty());
 }
 
-// A copy slowed to about 1.5 s (a slow disk) still lets the window events
-// through: a 10 ms timer fires throughout, never more than 100 ms apart.
+// A big file's copy lets the window events through after each chunk, not
+// only at its end: an event posted after one chunk has been handled when the
+// next chunk is done, whatever the load on the machine.
 TEST(FileCopy, WindowEventsAreHandledBetweenTheChunksOfOneFile) {
     QTemporaryDir dir;
     QByteArray data(40 * 64 * 1024 + 5, '\0');
     for (int i = 0; i < data.size(); ++i) data[i] = char(i * 7 % 253);
     write(dir.filePath("big.bin"), data);
+    int posted = 0, handled = 0;
+    std::vector<int> handledAtChunk;
+    QObject receiver;
     platform::SetCopyChunkSize(64 * 1024);
-    platform::SetCopyChunkPacer([] { QThread::msleep(35); });
-
-    QElapsedTimer clock;
-    clock.start();
-    std::vector<qint64> ticks;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
-    timer.start();
+    platform::SetCopyChunkPacer([&] {
+        handledAtChunk.push_back(handled);
+        ++posted;
+        QMetaObject::invokeMethod(
+            &receiver, [&] { ++handled; }, Qt::QueuedConnection);
+    });
     const platform::CopyOutcome outcome =
         platform::CopyFileKeepingTimes(dir.filePath("big.bin"), dir.filePath("copy.bin"));
-    const qint64 finished = clock.elapsed();
-    timer.stop();
     platform::SetCopyChunkSize(0);
     platform::SetCopyChunkPacer({});
 
     ASSERT_TRUE(outcome.ok()) << outcome.description.toStdString();
     EXPECT_EQ(read(dir.filePath("copy.bin")), data);
     EXPECT_EQ(entries(dir.path()), (QStringList{"big.bin", "copy.bin"}));
-    ASSERT_GE(finished, 40 * 35);
-    ASSERT_FALSE(ticks.empty());
-    qint64 previous = 0, longest = 0;
-    for (const qint64 tick : ticks) {
-        longest = std::max(longest, tick - previous);
-        previous = tick;
-    }
-    longest = std::max(longest, finished - previous);
-    EXPECT_LE(longest, 100) << ticks.size() << " turns in " << finished << " ms";
+    std::vector<int> everyEarlierOne(40);
+    for (int i = 0; i < 40; ++i) everyEarlierOne[size_t(i)] = i;
+    EXPECT_EQ(handledAtChunk, everyEarlierOne);
+    EXPECT_EQ(handled, posted) << "the last chunk's events wait for the end of the copy";
 }
 
 TEST(FileCopy, TheOutcomeCarriesTheBytesCopiedAndTheSourcesTime) {
