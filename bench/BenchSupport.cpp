@@ -59,23 +59,6 @@ QString cpuModel() {
     return QStringLiteral("unknown CPU");
 }
 
-// The file system of the mount that holds path.
-QString fileSystemOf(const QString& path) {
-    const QString canonical = QString::fromStdString(fs::weakly_canonical(bytes(path).toStdString()).string());
-    QString best, type = QStringLiteral("?");
-    for (const QString& line : readAll("/proc/mounts").split('\n')) {
-        const QStringList f = line.split(' ');
-        if (f.size() < 3) continue;
-        const QString& mount = f[1];
-        const bool holds = canonical == mount || mount == "/" || canonical.startsWith(mount + '/');
-        if (holds && mount.size() >= best.size()) {
-            best = mount;
-            type = f[2];
-        }
-    }
-    return type;
-}
-
 QString sizeText(qint64 n) {
     if (n < 10'000) return QString::number(n) + " B";
     if (n < 1'000'000) return QString::number(n / 1e3, 'f', 1) + " kB";
@@ -133,6 +116,22 @@ bool readMarker(const QString& path, const TreeSpec& spec, Tree& tree) {
 }
 
 }  // namespace
+
+QString FileSystemOf(const QString& path) {
+    const QString canonical = QString::fromStdString(fs::weakly_canonical(bytes(path).toStdString()).string());
+    QString best, type = QStringLiteral("?");
+    for (const QString& line : readAll("/proc/mounts").split('\n')) {
+        const QStringList f = line.split(' ');
+        if (f.size() < 3) continue;
+        const QString& mount = f[1];
+        const bool holds = canonical == mount || mount == "/" || canonical.startsWith(mount + '/');
+        if (holds && mount.size() >= best.size()) {
+            best = mount;
+            type = f[2];
+        }
+    }
+    return type;
+}
 
 void Say(const QString& line) {
     std::printf("%s\n", line.toLocal8Bit().constData());
@@ -344,14 +343,15 @@ QString Context::freshFolder(const QString& stem) {
     return folder;
 }
 
-bool Context::roomFor(qint64 needed, const QString& what) const {
+bool Context::roomFor(qint64 needed, const QString& what, const QString& folder) const {
+    const QString where = folder.isEmpty() ? trees : folder;
     struct statvfs s {};
-    if (::statvfs(bytes(trees).constData(), &s) != 0) return true;
+    if (::statvfs(bytes(where).constData(), &s) != 0) return true;
     const qint64 free = qint64(s.f_bavail) * qint64(s.f_frsize);
     const qint64 margin = qint64(1) << 30;  // other work on this disk goes on meanwhile
     if (free >= needed + margin) return true;
     Say(QString::asprintf("SKIPPED %s: it needs %.1f GB (and 1 GB to spare) in %s, where %.1f GB are free",
-                          qPrintable(what), needed / 1e9, qPrintable(trees), free / 1e9));
+                          qPrintable(what), needed / 1e9, qPrintable(where), free / 1e9));
     return false;
 }
 
@@ -361,11 +361,12 @@ int Main(int argc, char** argv, const std::vector<Case>& cases) {
     std::error_code error;
     context.bin = QString::fromStdString((fs::read_symlink("/proc/self/exe", error).parent_path() / "../bin").string());
     context.trees = QStringLiteral("/tmp");
+    context.across = QStringLiteral("/dev/shm");
     QStringList chosen;
     int rounds = 0;  // 0: each case's own
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
-        const bool valued = arg == "--rounds" || arg == "--bin" || arg == "--trees";
+        const bool valued = arg == "--rounds" || arg == "--bin" || arg == "--trees" || arg == "--across";
         if (valued && i + 1 >= argc) {
             std::fprintf(stderr, "%s needs a value\n", argv[i]);
             return 2;
@@ -379,6 +380,8 @@ int Main(int argc, char** argv, const std::vector<Case>& cases) {
             context.bin = QString::fromLocal8Bit(argv[++i]);
         } else if (arg == "--trees") {
             context.trees = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == "--across") {
+            context.across = QString::fromLocal8Bit(argv[++i]);
         } else if (std::any_of(cases.begin(), cases.end(), [&](const Case& c) { return c.name == arg; })) {
             chosen << arg;
         } else {
@@ -395,7 +398,7 @@ int Main(int argc, char** argv, const std::vector<Case>& cases) {
 
     Say(QString("machine: %1 cores, %2; %3 on %4; load average %5")
             .arg(std::thread::hardware_concurrency())
-            .arg(cpuModel(), context.trees, fileSystemOf(context.trees), loadAverage()));
+            .arg(cpuModel(), context.trees, FileSystemOf(context.trees), loadAverage()));
     Say("corvex: " + context.bin + "/corvex; each figure is the median of its rounds (best beside it), warm cache");
 
     // An empty silent run in test mode: the start-up and ending of the program.

@@ -4,12 +4,13 @@
 // their median, and the command line that picks the cases to run.
 //
 // Every benchmark program takes the same arguments:
-//   bench_x [--rounds N] [--bin FOLDER] [--trees FOLDER] [CASE ...]
+//   bench_x [--rounds N] [--bin FOLDER] [--trees FOLDER] [--across FOLDER] [CASE ...]
 //   bench_x --cases        (prints the names of its cases)
 // Without a case it runs all of its cases. --rounds sets the timed rounds of
 // every case (default: 5, fewer for the long ones). --bin is the program folder holding
 // corvex (default: ../bin beside the benchmark), --trees the folder the trees
-// are kept in (default: /tmp).
+// are kept in (default: /tmp), --across the folder on another file system
+// that the cases copying across file systems copy into (default: /dev/shm).
 #pragma once
 
 #include <QDate>
@@ -110,6 +111,9 @@ CorvexRun RunCorvex(Context& context, const CorvexSettings& settings,
 // The files a run left in its program folder, with their sizes and line counts.
 QString DescribeProgramFolder(const QString& programFolder);
 
+// The type of the file system that holds path ("ext4", "tmpfs").
+QString FileSystemOf(const QString& path);
+
 // Seconds of several rounds.
 struct Figures {
     std::vector<double> seconds;
@@ -127,13 +131,15 @@ struct Context {
     int rounds = 5;
     QString bin;     // holds corvex
     QString trees;   // holds the trees
+    QString across;  // on another file system than the trees: copies across file systems go there
     QString work;    // this case's scratch folder, removed when the case ends
     Timing startup;  // the median empty silent run
     int fresh = 0;
     // A new empty folder in the scratch folder.
     QString freshFolder(const QString& stem);
-    // Free bytes where the trees lie; false, with a message, when fewer than needed.
-    bool roomFor(qint64 bytes, const QString& what) const;
+    // Free bytes in folder (empty: where the trees lie); false, with a
+    // message, when fewer than needed.
+    bool roomFor(qint64 bytes, const QString& what, const QString& folder = {}) const;
 };
 
 struct Case {

@@ -5,12 +5,10 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QTimer>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -22,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -396,22 +395,46 @@ TEST(FileCopy, TheHolesOfASparseFileAreKept) {
     }
 }
 
-// Ordinary and sparse files, offloaded to the kernel or read and written, in
-// one chunk or many: the same bytes, the same size, a turn of the windows
-// after each full chunk of data and none for a file of one short chunk.
+// A folder on another file system than the temporary folder's (a tmpfs in
+// /dev/shm), or none: then the caller skips what needs it.
+std::optional<QTemporaryDir> otherFileSystem(const QTemporaryDir& here) {
+    std::optional<QTemporaryDir> other(std::in_place, "/dev/shm/corvex-copy-XXXXXX");
+    if (!other->isValid() || statOf(other->path()).st_dev == statOf(here.path()).st_dev) other.reset();
+    return other;
+}
+
+// Ordinary and sparse files, offloaded to the kernel, sent by it, read and
+// written, or copied into another file system (where the kernel refuses the
+// offload), in one chunk or many: the same bytes, the same size, a turn of
+// the windows after each full chunk of data and none for a file of one short
+// chunk. A source that grows during its copy is copied as its status found
+// it; one that shrinks gives the shorter copy.
 TEST(FileCopy, EveryWayOfCopyingGivesTheSameBytesAndTurns) {
     QTemporaryDir dir;
+    const std::optional<QTemporaryDir> other = otherFileSystem(dir);
     constexpr qint64 kChunk = 64 * 1024;
     const struct {
         const char* name;
         qint64 size;
         std::vector<qint64> dataAt;  // empty: data throughout; else kChunk of data at each offset
         int turns;                   // window turns expected
+        qint64 resizeTo = -1;        // the source's size after the first turn
     } cases[] = {
         {"small", 1000, {}, 0},
         {"one chunk exactly", kChunk, {}, 1},
         {"ten chunks and a bit", 10 * kChunk + 5, {}, 10},
         {"sparse, three data chunks", 32 * kChunk, {0, 9 * kChunk, 31 * kChunk}, 3},
+        {"grows while copied", 4 * kChunk + 3, {}, 4, 9 * kChunk},
+        {"shrinks while copied", 10 * kChunk, {}, 3, 3 * kChunk + 7},
+    };
+    const struct {
+        const char* name;
+        bool offload, send, across;
+    } ways[] = {
+        {"offloaded", true, true, false},
+        {"sent", false, true, false},
+        {"read and written", false, false, false},
+        {"into another file system", true, true, true},
     };
     for (const auto& c : cases) {
         QByteArray data(c.size, '\0');
@@ -420,35 +443,49 @@ TEST(FileCopy, EveryWayOfCopyingGivesTheSameBytesAndTurns) {
                 std::any_of(c.dataAt.begin(), c.dataAt.end(), [&](qint64 at) { return i >= at && i < at + kChunk; }))
                 data[i] = char(i * 13 % 251 + 1);
         const QString source = dir.filePath(c.name);
-        {
-            QFile f(source);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            if (c.dataAt.empty()) f.write(data);
-            for (const qint64 at : c.dataAt) {
-                f.seek(at);
-                f.write(data.mid(at, kChunk));
-            }
-            f.resize(c.size);
-        }
         const bool sparse = !c.dataAt.empty();
-        if (sparse && qint64(statOf(source).st_blocks) * 512 >= c.size) {
-            std::printf("[ SKIPPED  ] %s: no sparse files in this temporary folder\n", c.name);
-            continue;
-        }
-        for (const bool offload : {true, false}) {
-            const std::string what = std::string(c.name) + (offload ? ", offloaded" : ", read and written");
+        for (const auto& way : ways) {
+            const std::string what = std::string(c.name) + ", " + way.name;
+            if (way.across && !other) {
+                std::printf("[ SKIPPED  ] %s: /dev/shm is no other file system here\n", what.c_str());
+                continue;
+            }
+            {
+                QFile f(source);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                if (!sparse) f.write(data);
+                for (const qint64 at : c.dataAt) {
+                    f.seek(at);
+                    f.write(data.mid(at, kChunk));
+                }
+                f.resize(c.size);
+            }
+            if (sparse && qint64(statOf(source).st_blocks) * 512 >= c.size) {
+                std::printf("[ SKIPPED  ] %s: no sparse files in this temporary folder\n", what.c_str());
+                continue;
+            }
             int turns = 0;
-            platform::SetCopyOffload(offload);
+            platform::SetCopyOffload(way.offload);
+            platform::SetCopySend(way.send);
             platform::SetCopyChunkSize(kChunk);
-            platform::SetCopyChunkPacer([&] { ++turns; });
-            const QString target = source + (offload ? ".k" : ".rw");
+            platform::SetCopyChunkPacer([&] {
+                if (++turns != 1 || c.resizeTo < 0) return;
+                QFile f(source);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                if (c.resizeTo < f.size()) f.resize(c.resizeTo);
+                f.seek(f.size());
+                f.write(QByteArray(c.resizeTo - f.size(), 'g'));
+            });
+            const QString target = (way.across ? other->path() + "/" + c.name : source) + "." + way.name;
             const platform::CopyOutcome outcome = platform::CopyFileKeepingTimes(source, target);
             platform::SetCopyOffload(true);
+            platform::SetCopySend(true);
             platform::SetCopyChunkSize(0);
             platform::SetCopyChunkPacer({});
             ASSERT_TRUE(outcome.ok()) << what << ": " << outcome.description.toStdString();
-            EXPECT_EQ(outcome.bytes, c.size) << what;
-            EXPECT_EQ(read(target), data) << what;
+            const QByteArray expected = c.resizeTo < 0 ? data : data.left(std::min(c.size, c.resizeTo));
+            EXPECT_EQ(outcome.bytes, expected.size()) << what;
+            EXPECT_EQ(read(target), expected) << what;
             EXPECT_EQ(turns, c.turns) << what;
             if (sparse) {
                 EXPECT_LT(qint64(statOf(target).st_blocks) * 512, c.size) << what << ": the holes were filled";
@@ -457,7 +494,45 @@ TEST(FileCopy, EveryWayOfCopyingGivesTheSameBytesAndTurns) {
     }
 }
 
-// Whichever way the bytes go, a target that runs out of space is a failed
+// The kernel is asked once per pair of file systems whether it copies
+// between them: a run into another disk pays for one refusal, not one per
+// file, and a refusal for one pair leaves the offload on for every other.
+TEST(FileCopy, TheOffloadIsAskedOncePerPairOfFileSystems) {
+    QTemporaryDir disk;
+    const std::optional<QTemporaryDir> other = otherFileSystem(disk);
+    if (!other) GTEST_SKIP() << "/dev/shm is no other file system here";
+    std::map<std::pair<dev_t, dev_t>, int> asked;
+    platform::SetCopyOffload(true, [&](int in, loff_t* inOffset, int out, loff_t* outOffset, size_t length) {
+        struct stat from {};
+        struct stat to {};
+        ::fstat(in, &from);
+        ::fstat(out, &to);
+        ++asked[{from.st_dev, to.st_dev}];
+        if (from.st_dev != to.st_dev) {
+            errno = EXDEV;  // as the kernel refuses between file systems
+            return ssize_t(-1);
+        }
+        return ::copy_file_range(in, inOffset, out, outOffset, length, 0);
+    });
+    const QString here = disk.filePath("a"), there = other->path() + "/b";
+    write(here, QByteArray(5000, 'a'));
+    write(there, QByteArray(7000, 'b'));
+    const QString copies[][2] = {
+        {here, there + "1"}, {here, here + "1"},   {there, here + "2"}, {here, there + "2"},
+        {here, here + "3"},  {there, there + "3"}, {there, here + "4"}, {there, there + "4"},
+    };
+    for (const auto& [source, target] : copies) {
+        const platform::CopyOutcome outcome = platform::CopyFileKeepingTimes(source, target);
+        EXPECT_TRUE(outcome.ok()) << target.toStdString() << ": " << outcome.description.toStdString();
+        EXPECT_EQ(read(target), read(source)) << target.toStdString();
+    }
+    platform::SetCopyOffload(true);
+    const dev_t a = statOf(here).st_dev, b = statOf(there).st_dev;
+    EXPECT_EQ(asked, (std::map<std::pair<dev_t, dev_t>, int>{{{a, a}, 2}, {{a, b}, 1}, {{b, a}, 1}, {{b, b}, 2}}));
+}
+
+// Whichever way the bytes go (the kernel, refused the offload into another
+// file system, sends them), a target that runs out of space is a failed
 // target, and neither a partial copy nor a temporary file is left.
 TEST(FileCopy, AFullTargetFailsTheCopyEitherWay) {
     FullDisk disk;
@@ -466,11 +541,14 @@ TEST(FileCopy, AFullTargetFailsTheCopyEitherWay) {
     write(dir.filePath("src"), QByteArray(256 * 1024, 'x'));
     write(disk.path("target"), "the last good copy");
     disk.fill();
-    for (const bool offload : {true, false}) {
-        platform::SetCopyOffload(offload);
+    for (const bool kernel : {true, false}) {
+        platform::SetCopyOffload(kernel);
+        platform::SetCopySend(kernel);
         const platform::CopyOutcome outcome = platform::CopyFileKeepingTimes(dir.filePath("src"), disk.path("target"));
         platform::SetCopyOffload(true);
-        EXPECT_EQ(outcome.result, platform::CopyResult::TargetFailed) << (offload ? "offloaded" : "read and written");
+        platform::SetCopySend(true);
+        EXPECT_EQ(outcome.result, platform::CopyResult::TargetFailed)
+            << (kernel ? "by the kernel" : "read and written");
         EXPECT_EQ(outcome.error, ENOSPC);
         EXPECT_EQ(read(disk.path("target")), "the last good copy");
         EXPECT_EQ(disk.names(), (QStringList{"filler", "target"}));
@@ -495,42 +573,36 @@ TEST(FileCopy, AReadThatWouldWaitFailsInsteadOfHanging) {
     EXPECT_TRUE(entries(dir.path()).isEmpty());
 }
 
-// A copy slowed to about 1.5 s (a slow disk) still lets the window events
-// through: a 10 ms timer fires throughout, never more than 100 ms apart.
+// A big file's copy lets the window events through after each chunk, not
+// only at its end: an event posted after one chunk has been handled when the
+// next chunk is done, whatever the load on the machine.
 TEST(FileCopy, WindowEventsAreHandledBetweenTheChunksOfOneFile) {
     QTemporaryDir dir;
     QByteArray data(40 * 64 * 1024 + 5, '\0');
     for (int i = 0; i < data.size(); ++i) data[i] = char(i * 7 % 253);
     write(dir.filePath("big.bin"), data);
+    int posted = 0, handled = 0;
+    std::vector<int> handledAtChunk;
+    QObject receiver;
     platform::SetCopyChunkSize(64 * 1024);
-    platform::SetCopyChunkPacer([] { QThread::msleep(35); });
-
-    QElapsedTimer clock;
-    clock.start();
-    std::vector<qint64> ticks;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
-    timer.start();
+    platform::SetCopyChunkPacer([&] {
+        handledAtChunk.push_back(handled);
+        ++posted;
+        QMetaObject::invokeMethod(
+            &receiver, [&] { ++handled; }, Qt::QueuedConnection);
+    });
     const platform::CopyOutcome outcome =
         platform::CopyFileKeepingTimes(dir.filePath("big.bin"), dir.filePath("copy.bin"));
-    const qint64 finished = clock.elapsed();
-    timer.stop();
     platform::SetCopyChunkSize(0);
     platform::SetCopyChunkPacer({});
 
     ASSERT_TRUE(outcome.ok()) << outcome.description.toStdString();
     EXPECT_EQ(read(dir.filePath("copy.bin")), data);
     EXPECT_EQ(entries(dir.path()), (QStringList{"big.bin", "copy.bin"}));
-    ASSERT_GE(finished, 40 * 35);
-    ASSERT_FALSE(ticks.empty());
-    qint64 previous = 0, longest = 0;
-    for (const qint64 tick : ticks) {
-        longest = std::max(longest, tick - previous);
-        previous = tick;
-    }
-    longest = std::max(longest, finished - previous);
-    EXPECT_LE(longest, 100) << ticks.size() << " turns in " << finished << " ms";
+    std::vector<int> everyEarlierOne(40);
+    for (int i = 0; i < 40; ++i) everyEarlierOne[size_t(i)] = i;
+    EXPECT_EQ(handledAtChunk, everyEarlierOne);
+    EXPECT_EQ(handled, posted) << "the last chunk's events wait for the end of the copy";
 }
 
 TEST(FileCopy, TheOutcomeCarriesTheBytesCopiedAndTheSourcesTime) {
