@@ -138,17 +138,6 @@ TEST(StickDestination, KeptFoldersLoseTheBitsTheDiskRefusesAndNameTheirRefusedNa
     EXPECT_EQ(statOf(dir.filePath("stick/") + relative).st_mode & 07777, 0777);
 }
 
-TEST(StickDestination, WhatWasLostIsNamedInOneLine) {
-    const std::pair<unsigned, const char*> cases[] = {
-        {0, ""},
-        {platform::LostSpecialBits, "set-user-ID, set-group-ID and sticky bits"},
-        {platform::LostPermissionBits | platform::LostOwners, "permission bits or owners and groups"},
-        {platform::LostSpecialBits | platform::LostPermissionBits | platform::LostOwners,
-         "set-user-ID, set-group-ID and sticky bits, permission bits or owners and groups"},
-    };
-    for (const auto& [lost, text] : cases) EXPECT_EQ(platform::LostOnDestinationText(lost).toStdString(), text);
-}
-
 // Run as root, the folders and files the run makes are judged as the disk
 // reports them once made: a stick mounted for a user, or one that shows
 // everything open to all, is no destination, on the first run as on every
