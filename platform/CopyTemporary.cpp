@@ -1,17 +1,15 @@
 #include "platform/CopyTemporary.h"
 
 #include "platform/DestinationLimits.h"
+#include "platform/FileStatus.h"
 
 #include <QRandomGenerator>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
 
 namespace platform {
 namespace {
@@ -52,25 +50,18 @@ QByteArray TemporaryCopyName() {
 
 void ClearLeftoverCopies(int folder, const struct stat& st, ClearedFolders& cleared) {
     if (!cleared.insert({quint64(st.st_dev), quint64(st.st_ino)}).second) return;
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return;
-    DIR* dir = ::fdopendir(listing);
-    if (!dir) {
-        ::close(listing);
-        return;
-    }
-    std::vector<std::string> leftovers;
-    while (const dirent* e = ::readdir(dir)) {
-        if (!IsTemporaryCopyName(QByteArray::fromRawData(e->d_name, int(std::strlen(e->d_name))))) continue;
+    FolderEntries entries;
+    ReadFolderEntries(folder, entries);
+    for (int i = 0; i < entries.size(); ++i) {
+        const QByteArray name = entries.name(i).toByteArray();
+        if (!IsTemporaryCopyName(name)) continue;
         struct stat entry {};
-        if (::fstatat(folder, e->d_name, &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
-            (S_ISREG(entry.st_mode) || S_ISLNK(entry.st_mode) || S_ISDIR(entry.st_mode)))
-            leftovers.emplace_back(e->d_name);
+        if (::fstatat(folder, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(entry.st_mode) || S_ISLNK(entry.st_mode))
+            ::unlinkat(folder, name.constData(), 0);
+        else if (S_ISDIR(entry.st_mode))  // a folder of the pattern only while it is empty
+            ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
     }
-    ::closedir(dir);
-    // A folder of the pattern is removed only while it is empty.
-    for (const std::string& name : leftovers)
-        if (::unlinkat(folder, name.c_str(), 0) != 0 && errno == EISDIR) ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
 }
 
 int CreateTemporaryCopy(int folder, QByteArray& name) {

@@ -1,40 +1,16 @@
 #include "platform/FoldedNames.h"
 
 #include "platform/ByteText.h"
+#include "platform/FileStatus.h"
 
 #include <QRandomGenerator>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 
 namespace platform {
-namespace {
-
-// Calls each(name) for every entry of the open folder but "." and "..";
-// false when the folder cannot be listed.
-template <typename Each>
-bool forEachEntry(int folder, Each each) {
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return false;
-    DIR* dir = ::fdopendir(listing);
-    if (!dir) {
-        ::close(listing);
-        return false;
-    }
-    while (const dirent* e = ::readdir(dir)) {
-        const QByteArray name = QByteArray::fromRawData(e->d_name, qsizetype(std::strlen(e->d_name)));
-        if (name == "." || name == "..") continue;
-        if (!each(name)) break;
-    }
-    ::closedir(dir);
-    return true;
-}
-
-}  // namespace
 
 QByteArray CaseSwapped(const QByteArray& name) {
     QString text = TextFromBytes(name);
@@ -52,12 +28,11 @@ QByteArray CaseSwapped(const QByteArray& name) {
 QString FoldedKey(const QByteArray& name) { return TextFromBytes(name).toCaseFolded(); }
 
 bool HoldsExactName(int folder, const QByteArray& name) {
-    bool found = false;
-    forEachEntry(folder, [&](const QByteArray& entry) {
-        found = entry == name;
-        return !found;
-    });
-    return found;
+    FolderEntries entries;
+    ReadFolderEntries(folder, entries);
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.name(i) == name) return true;
+    return false;
 }
 
 bool NamedAsStored(const QString& path) {
@@ -110,10 +85,12 @@ void FoldedFolder::nowStoredAs(const QByteArray& name) {
 
 void FoldedFolder::list(int folder) {
     m_stored.clear();
-    m_listed = forEachEntry(folder, [&](const QByteArray& entry) {
-        m_stored.insert(FoldedKey(entry), QByteArray(entry.constData(), entry.size()));
-        return true;
-    });
+    FolderEntries entries;
+    m_listed = ReadFolderEntries(folder, entries);
+    for (int i = 0; i < entries.size(); ++i) {
+        const QByteArray name = entries.name(i).toByteArray();
+        m_stored.insert(FoldedKey(name), name);
+    }
 }
 
 bool Respell(int folder, const QByteArray& from, const QByteArray& to) {
